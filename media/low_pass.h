@@ -1,0 +1,17 @@
+#pragma once
+// Second-order Butterworth low-pass (bilinear transform, no pre-warping).
+// The cutoff is in cycles per step; the output lags the input by one step.
+class ClowPass {
+public:
+    explicit ClowPass(double cutoff);
+    void setCutoff(double cutoff);
+    double step(double input);
+    // Moves the whole history by the same amount, so a jump of the filtered
+    // quantity causes no transient.
+    void shift(double delta);
+
+private:
+    bool resetPending_ = true;
+    double x1_ = 0, x2_ = 0, x3_ = 0, y1_ = 0, y2_ = 0;
+    double a1_ = 0, a2_ = 0, b0_ = 0, b1_ = 0, b2_ = 0;
+};

@@ -1,0 +1,47 @@
+#include "shell/next_frame.h"
+
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "shell/startup.h"
+
+#include <algorithm>
+
+namespace {
+uint32_t g_pacingBase = 0;
+int32_t g_pacingFrames = 0;
+} // namespace
+
+void resetFramePacing() {
+    g_pacingBase = 0;
+    g_pacingFrames = 0;
+}
+
+bool nextFrame() {
+    // 1. end the scene and present
+    if (platform::windowIsOpen()) platform::swapWindow();
+
+    // 2. pacing
+    if (g_visualSync) {
+        platform::sleepMs(1);
+    } else {
+        if (g_pacingFrames == 0) g_pacingBase = platform::nowMs();
+        ++g_pacingFrames;
+        uint32_t target = g_pacingBase + uint32_t(int64_t(g_pacingFrames) * 1000 / 60);
+        int32_t remaining = int32_t(target - platform::nowMs());
+        platform::sleepMs(uint32_t(std::clamp<int32_t>(remaining, 1, 16)));
+        // Only a wrapped clock puts the target this far ahead.
+        if (int32_t(target - platform::nowMs()) > 200) g_pacingFrames = 0;
+    }
+
+    // 3. window events
+    if (platform::pumpEvents()) return true;
+
+    // 4. music clock
+
+    // 5. clear to opaque black and begin the next scene
+
+    // 6. default blend mode
+
+    // 7. input
+    return false;
+}

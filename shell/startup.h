@@ -1,0 +1,32 @@
+#pragma once
+// Start-up and shutdown of the program.
+#include <cstdint>
+#include <string>
+
+// Byte 0 of "user/opt": 0 window, 1 full screen, 2 ask at start (then 0 or 1).
+extern int32_t g_screenStyle;
+// Byte 1: 0 frames paced by the program, 1 by the presentation interval, 2 ask.
+extern int32_t g_visualSync;
+
+extern const char* const kWindowTitle;
+
+struct DisplaySettings {
+    int32_t screenStyle = 0;
+    int32_t visualSync = 0;
+};
+
+// Bytes 0 and 1 of the options file. A missing file, a missing byte or a
+// value other than 0, 1 or 2 counts as 0. Nothing is written.
+DisplaySettings readDisplaySettings(const std::string& path = "user/opt");
+// Turns each 2 into 0 or 1 by asking the player (Yes gives 1).
+void askDisplayQuestions(DisplaySettings& settings);
+
+// Opens the window and every device, runs the game and releases it all.
+// 0 at the end; 1 when the display, the context or the window fails.
+int runProgram();
+
+// The intro logo; true when the window was closed.
+bool playIntro();
+// Intro, glyph atlases, menu music and the application; true when the
+// window was closed.
+bool runGame();

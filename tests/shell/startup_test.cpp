@@ -1,0 +1,76 @@
+#include "shell/startup.h"
+
+#include "platform/message_box.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct OptCase {
+    const char* name;
+    std::optional<std::string> bytes; // nullopt: no file
+    int32_t screenStyle, visualSync;
+};
+
+class DisplaySettingsFromOpt : public ::testing::TestWithParam<OptCase> {};
+
+TEST_P(DisplaySettingsFromOpt, ReadsBytesZeroAndOne) {
+    TempDir dir;
+    if (GetParam().bytes) dir.write("opt", *GetParam().bytes);
+    DisplaySettings s = readDisplaySettings(dir.file("opt"));
+    EXPECT_EQ(s.screenStyle, GetParam().screenStyle);
+    EXPECT_EQ(s.visualSync, GetParam().visualSync);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplaySettingsFromOpt,
+    ::testing::Values(OptCase{"missing", std::nullopt, 0, 0}, OptCase{"empty", std::string(), 0, 0},
+                      OptCase{"short", std::string("\x01", 1), 1, 0},
+                      OptCase{"window_program", std::string("\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 12), 0, 0},
+                      OptCase{"full_display", std::string("\x01\x01", 2), 1, 1},
+                      OptCase{"ask_both", std::string("\x02\x02", 2), 2, 2},
+                      OptCase{"out_of_range", std::string("\x03\xff", 2), 0, 0},
+                      OptCase{"mixed", std::string("\x07\x01", 2), 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DisplayQuestions, AskOnlyForTheValueTwo) {
+    platform::ScriptedMessageBoxes boxes;
+    DisplaySettings s{1, 0};
+    askDisplayQuestions(s);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(s.screenStyle, 1);
+    EXPECT_EQ(s.visualSync, 0);
+}
+
+TEST(DisplayQuestions, YesAndNoDecideBothSettings) {
+    struct Case {
+        platform::MessageBoxAnswer first, second;
+        int32_t style, sync;
+    };
+    using A = platform::MessageBoxAnswer;
+    for (Case c : {Case{A::Yes, A::Yes, 1, 1}, Case{A::Yes, A::No, 1, 0}, Case{A::No, A::Yes, 0, 1}, Case{A::No, A::No, 0, 0}}) {
+        platform::ScriptedMessageBoxes boxes;
+        boxes.answers = {c.first, c.second};
+        DisplaySettings s{2, 2};
+        askDisplayQuestions(s);
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[0].text, "Start by FullScreen?\nYes : FullScreen\nNo  : Window");
+        EXPECT_EQ(boxes.shown[1].text, "FPS Sync by DirectX?\nYes : By DirectX\nNo  : By Program");
+        EXPECT_EQ(boxes.shown[0].caption, "!");
+        EXPECT_EQ(boxes.shown[0].kind, platform::MessageBoxKind::YesNo);
+        EXPECT_EQ(s.screenStyle, c.style);
+        EXPECT_EQ(s.visualSync, c.sync);
+    }
+}
+
+TEST(DisplayQuestions, WithoutADisplayTheAnswerIsNo) {
+    // The default box prints to standard error and answers No when headless.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    DisplaySettings s{2, 2};
+    askDisplayQuestions(s);
+    EXPECT_EQ(s.screenStyle, 0);
+    EXPECT_EQ(s.visualSync, 0);
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// A fresh folder for one test, removed afterwards, and small file helpers.
+#include <string>
+#include <vector>
+#include <cstdint>
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // Writes the bytes to name (creating folders below the temp dir).
+    void write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::string path_;
+};
+
+// The folder where a test may leave files for a person to look at
+// (screenshots); the test's working folder when not set.
+std::string testOutputDir();
