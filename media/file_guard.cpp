@@ -26,18 +26,23 @@ bool CfileGuard::readInt(int& value) {
         }
         if (c == '-')
             negative = true;
-        else
-            value = value * 10 + (c - '0');
+        else // wraps like the 32-bit arithmetic the tables were written for, never overflows
+            value = int32_t(uint32_t(value) * 10u + uint32_t(c - '0'));
     }
-    if (negative) value = -value;
+    if (negative) value = int32_t(0u - uint32_t(value));
     return atComma;
 }
 
-const char* readQuotedField(CfileGuard& file) {
+const char* readQuotedField(CfileGuard& file, bool* complete) {
     g_quoteBuffer[0] = 0;
+    if (complete) *complete = false;
     for (;;) {
         int c = file.getByte();
-        if (c < 0 || c == ',') return g_quoteBuffer;
+        if (c < 0) return g_quoteBuffer;
+        if (c == ',') {
+            if (complete) *complete = true;
+            return g_quoteBuffer;
+        }
         if (c == '"') break;
     }
     int length = 0;
@@ -45,6 +50,7 @@ const char* readQuotedField(CfileGuard& file) {
         int c = file.getByte();
         if (c < 0) break;
         if (c == '"') {
+            if (complete) *complete = true;
             file.getByte(); // the separator after the closing quote
             break;
         }

@@ -38,5 +38,7 @@ private:
 // Reads the next double-quoted field into g_quoteBuffer and returns it. A comma
 // or the end of the file before the opening quote gives an empty field. A field
 // longer than 8191 bytes is cut there, and the rest of it is skipped. The byte
-// after the closing quote (the separator) is consumed.
-const char* readQuotedField(CfileGuard& file);
+// after the closing quote (the separator) is consumed. When complete is given
+// it tells whether the field was whole: false when the file ended before the
+// opening quote or inside the field (a comma before the quote is whole).
+const char* readQuotedField(CfileGuard& file, bool* complete = nullptr);

@@ -1,5 +1,8 @@
 #include "shell/next_frame.h"
 
+#include "media/draw_context.h"
+#include "media/input_state.h"
+#include "media/sound_manager.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "shell/startup.h"
@@ -17,8 +20,12 @@ void resetFramePacing() {
 }
 
 bool nextFrame() {
-    // 1. end the scene and present
-    if (platform::windowIsOpen()) platform::swapWindow();
+    // 1. end the scene and present (the device copies its 640 by 480 back
+    // buffer into the window, scaled to fit)
+    if (g_graphics.device)
+        g_graphics.device->present();
+    else if (platform::windowIsOpen())
+        platform::swapWindow();
 
     // 2. pacing
     if (g_visualSync) {
@@ -37,11 +44,15 @@ bool nextFrame() {
     if (platform::pumpEvents()) return true;
 
     // 4. music clock
+    g_soundManager.clock.tick();
 
     // 5. clear to opaque black and begin the next scene
+    if (g_graphics.device) g_graphics.device->clear(0xFF000000u, 1.0f);
 
     // 6. default blend mode
+    g_graphics.states.setBlendMode(0);
 
     // 7. input
+    g_input.poll();
     return false;
 }

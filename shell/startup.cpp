@@ -1,18 +1,26 @@
 #include "shell/startup.h"
 
+#include "battle/character_table.h"
+#include "media/glyph_text.h"
+#include "media/input_state.h"
+#include "media/draw_context.h"
 #include "media/random.h"
+#include "media/sound_manager.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/gfx_device.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "shell/next_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 int32_t g_screenStyle = 0;
 int32_t g_visualSync = 0;
 const char* const kWindowTitle = "Dazera&Velmorant";
+int32_t g_exitCode = 0;
 
 DisplaySettings readDisplaySettings(const std::string& path) {
     DisplaySettings s;
@@ -47,6 +55,15 @@ void startUpFailed(const std::string& why) {
 
 } // namespace
 
+bool loadTablesAtStartUp() {
+    std::string why;
+    if (!loadCharacterTable(&why) || !loadStageTable(&why)) {
+        startUpFailed(why);
+        return false;
+    }
+    return true;
+}
+
 int runProgram() {
     if (!platform::enterProgramDirectory())
         std::fprintf(stderr, "warning: cannot use the program's folder or create user/ there\n");
@@ -69,22 +86,92 @@ int runProgram() {
     // display at another rate), the program keeps the schedule itself.
     if (!platform::framesPacedByDisplay()) g_visualSync = 0;
 
+    // The drawing device, its start states and the drawing context.
+    std::unique_ptr<platform::gfx::Device> device = platform::gfx::createGlDevice(error);
+    if (!device) {
+        startUpFailed(error);
+        platform::closeWindow();
+        return 1;
+    }
+    g_graphics.setDevice(std::move(device));
+    g_graphics.states.setStartStates();
+    g_graphics.draw.init(g_graphics.device);
+
+    // Without devices every input reads as up; the game still runs.
+    g_input.init();
+    // Without an audio device the game runs silent.
+    g_soundManager.openDevice();
+
+    createRenderTargets();
+
     uint32_t now = platform::nowMs();
     std::srand(now);
     g_random.seed(now);
 
     runGame();
 
+    g_input.release();
+    g_soundManager.closeDevice();
+    // GL objects go while their context still exists.
+    g_graphics.shutdown();
     platform::closeWindow();
-    return 0;
+    return g_exitCode;
 }
 
-bool playIntro() { return false; }
+bool playIntro() {
+    g_soundManager.getSound("common/logo")->play(99, 0, false, 44100);
+    CdrawContext& draw = g_graphics.draw;
+    const char* logo = "obj/horse.bmp";
+
+    // The logo assembles from 2-texel strips that settle from a shrinking jitter.
+    for (int m = 75; m >= 1; --m) {
+        uint32_t alpha = uint32_t(std::min(4 * (75 - m), 255));
+        uint32_t colour = alpha << 24 | 0x00FFFFFFu;
+        int spread = m * m;
+        for (int j = 0; j < 256; j += 2) {
+            int r = std::rand(); // appearance only
+            int y = 112 + (r >> 4) % (spread + 1) - spread / 2;
+            draw.drawSprite(256 + j / 2, y, 2, 256, colour, j, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, logo);
+        }
+        if (nextFrame()) return true;
+        if (g_input.hold[kKeyEscape] == 1) return false;
+    }
+
+    draw.drawSprite(192, 112, 256, 256, 0xFFFFFFFFu, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, logo);
+    if (nextFrame()) return true;
+    if (g_input.hold[kKeyEscape] == 1) return false;
+
+    platform::sleepMs(1000);
+
+    for (int alpha = 248; alpha >= 0; alpha -= 8) {
+        draw.drawSprite(192, 112, 256, 256, uint32_t(alpha) << 24 | 0x00FFFFFFu, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f,
+                        0.0f, logo);
+        if (nextFrame()) return true;
+        if (g_input.hold[kKeyEscape] == 1) return false;
+    }
+    return false;
+}
 
 bool runGame() {
     if (playIntro()) return true;
-    // Until the application object exists, frames run until the window closes.
+    // 2. the glyph atlases, once for the whole run
+    if (g_graphics.device) drawGlyphAtlases();
+    // 3. one frame; Escape pressed in it ends the program
+    g_graphics.draw.selectRenderTarget("", false);
+    if (nextFrame()) return true;
+    if (g_input.hold[kKeyEscape] == 1) return false;
+    g_graphics.draw.selectRenderTarget("", false);
+    // 4. the menu music, after the glyph atlases' frame
+    g_soundManager.getSound("common/menu")->play(-300, 0, true, 44100);
+    // The application object will load the tables; until it exists, here.
+    if (!loadTablesAtStartUp()) {
+        g_exitCode = 1;
+        return false;
+    }
+    // Until the application object exists, frames run until the window closes
+    // or Escape is pressed.
     for (;;) {
         if (nextFrame()) return true;
+        if (g_input.hold[kKeyEscape] == 1) return false;
     }
 }

@@ -9,6 +9,9 @@ extern int32_t g_screenStyle;
 extern int32_t g_visualSync;
 
 extern const char* const kWindowTitle;
+// What runProgram returns once the window has closed: 0, or 1 after a
+// start-up error (such as a missing table).
+extern int32_t g_exitCode;
 
 struct DisplaySettings {
     int32_t screenStyle = 0;
@@ -22,8 +25,13 @@ DisplaySettings readDisplaySettings(const std::string& path = "user/opt");
 void askDisplayQuestions(DisplaySettings& settings);
 
 // Opens the window and every device, runs the game and releases it all.
-// 0 at the end; 1 when the display, the context or the window fails.
+// 0 at the end; 1 when the display, the context or the window fails, or the
+// game's tables cannot be read.
 int runProgram();
+
+// Reads the character table, then the stage table. On failure shows a
+// message box and writes standard error, naming the file and the row; false.
+bool loadTablesAtStartUp();
 
 // The intro logo; true when the window was closed.
 bool playIntro();

@@ -22,6 +22,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HueColour,
                                            HueCase{24, 1, 0x00FF0000}, HueCase{32, 1, 0x0000FF00}, // wraps past 24
                                            HueCase{6, 1, 0x007FFF00},                              // red fading
                                            HueCase{0, 0, 0x00FFFFFF}, HueCase{13, 0, 0x00FFFFFF},
-                                           HueCase{0, 0.5f, 0x00FF7F7F}));
+                                           HueCase{0, 0.5f, 0x00FF7F7F}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 } // namespace

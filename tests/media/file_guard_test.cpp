@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadInt,
                                            ReadIntCase{"5-\n", {{-5, false}}},      // a minus anywhere
                                            ReadIntCase{"7\r\n8", {{7, false}, {0, false}, {8, false}}},
                                            ReadIntCase{"", {{0, false}}},           // end of file
-                                           ReadIntCase{",", {{0, true}}}));
+                                           ReadIntCase{",", {{0, true}}}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 struct FieldCase {
     std::string bytes;
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"\"\",\"z\"", {"", "z"}},                   // an empty quoted field
                       FieldCase{"\"open", {"open", ""}},                    // the end of the file ends a field
                       FieldCase{"\"\x93\xfa\x96\x7b\"", {"\x93\xfa\x96\x7b"}}, // bytes as they stand
-                      FieldCase{"", {""}}));
+                      FieldCase{"", {""}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(QuotedFieldBound, LongFieldIsCutAndTheRestSkipped) {
     TempDir dir;
@@ -78,6 +80,22 @@ TEST(CfileGuardModes, TextModeTurnsCrLfIntoLf) {
     EXPECT_EQ(b, "a\r\nb\rc\r\n");
 }
 
+TEST(QuotedFieldComplete, TellsAWholeFieldFromOneCutOffByTheEnd) {
+    struct Case {
+        std::string bytes;
+        bool complete;
+    };
+    for (const Case& c : {Case{"\"a\"", true}, Case{"\"a\",", true}, Case{",", true}, Case{"", false},
+                          Case{"  ", false}, Case{"\"open", false}, Case{"\"", false}}) {
+        TempDir dir;
+        dir.write("t", c.bytes);
+        CfileGuard f(dir.file("t"));
+        bool complete = !c.complete;
+        readQuotedField(f, &complete);
+        EXPECT_EQ(complete, c.complete) << "bytes: " << c.bytes;
+    }
+}
+
 TEST(CfileGuardModes, MissingFileReadsNothing) {
     CfileGuard f("no/such/file");
     EXPECT_FALSE(f.isOpen());
@@ -86,3 +104,12 @@ TEST(CfileGuardModes, MissingFileReadsNothing) {
 }
 
 } // namespace
+
+TEST(ReadIntBound, AVeryLongNumberWrapsInsteadOfOverflowing) {
+    TempDir dir;
+    dir.write("t", "99999999999\n");
+    CfileGuard f(dir.file("t"));
+    int v = 0;
+    EXPECT_FALSE(f.readInt(v));
+    EXPECT_EQ(v, int32_t(uint32_t(99999999999ULL & 0xffffffffULL)));
+}

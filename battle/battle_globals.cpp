@@ -1,0 +1,4 @@
+#include "battle/battle_globals.h"
+
+int g_handicapFactor[2] = {3, 3};
+int g_breakSoundSlot = 13;

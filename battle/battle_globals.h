@@ -1,0 +1,9 @@
+#pragma once
+// Globals the object model reads and the match sets.
+#include <cstdint>
+
+// Per player: handicap + 3 (3 for both until a match sets them).
+extern int g_handicapFactor[2];
+// The fixed sound slot holding the match's "break" sound (drone deaths).
+extern int g_breakSoundSlot;
+// g_quantize (grid points per bar of game sounds) lives with the music clock.

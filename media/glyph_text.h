@@ -1,0 +1,67 @@
+#pragma once
+// System-font text and the two glyph atlases. CdrawContext::drawText and
+// drawTextf (declared in media/draw_context.h) are defined with the font
+// cache; numbers on field objects are copied glyph by glyph from the
+// "textfield" atlas instead.
+#include "media/draw_context.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The game's face names, as the game spells them (the Japanese ones in
+// Shift-JIS bytes).
+extern const char* const kFaceDefault;      // "": the system's sans face
+extern const char* const kFaceZerazere;     // "Zerazere"
+extern const char* const kFaceGothic;       // "ＭＳ Ｐゴシック"
+extern const char* const kFaceMincho;       // "ＭＳ 明朝"
+extern const char* const kFaceMalgunGothic; // "Malgun Gothic"
+
+// Character set of a face: 129 Korean, 128 Shift-JIS, 0 otherwise.
+int charsetOfFace(const std::string& face);
+
+// The slot of context's font cache for (height, face): creates the font in
+// the first empty slot when no filled slot matches. Null when the face
+// cannot be made or all 32 slots hold other pairs.
+CfontSlot* findFontSlot(CdrawContext& context, int height, const std::string& face);
+
+// Copies text glyph by glyph from "textfield" with a 7-pixel advance; flipped
+// lays it out right to left, each glyph turned by pi.
+void drawGlyphText(int x, int y, uint32_t colour, bool flip, const std::string& text);
+
+// The atlases' contents, drawn into the selected target.
+void drawTextfieldAtlas();
+void drawTextfieldFroAtlas();
+// Selects each atlas target with clearing and draws it (start-up), then
+// leaves "textfieldFro" selected, as the game does.
+void drawGlyphAtlases();
+
+// Rasterised text is kept in textures by (height, face, format, text), least
+// recently used out first, within both bounds (a single picture larger than
+// the byte bound is kept alone).
+struct TextCacheStats {
+    size_t entries = 0;
+    size_t bytes = 0; // of the cached pixels
+    uint64_t rasterised = 0; // strings turned into textures since start
+    uint64_t hits = 0;
+};
+TextCacheStats textCacheStats();
+void setTextCacheLimits(size_t maxEntries, size_t maxBytes);
+constexpr size_t kTextCacheEntries = 512;
+constexpr size_t kTextCacheBytes = size_t(32) << 20;
+// Frees every cached text texture (and resets the counters).
+void clearTextCache();
+
+// Tests: every drawText call is logged while a log is installed.
+struct TextDrawRecord {
+    std::string text;
+    int x = 0, y = 0;
+    int height = 0;
+    std::string face;
+    int format = 0;
+    uint32_t colour = 0;
+    bool drawn = false; // a font was found and the text had something to show
+};
+// nullptr stops logging.
+void setTextDrawLog(std::vector<TextDrawRecord>* log);

@@ -1,0 +1,62 @@
+#pragma once
+// System fonts by face name and cell height, and text rasterised into RGBA
+// pixels. Text arrives as the game's bytes in the font's character set and
+// is turned into Unicode here only: 0 the single-byte Windows code page,
+// 128 Shift-JIS (CP932), 129 the Korean code page (CP949).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr int kCharsetDefault = 0;
+constexpr int kCharsetShiftJis = 128;
+constexpr int kCharsetKorean = 129;
+
+// The font file that a face name stands for: "" the system's sans face;
+// the Japanese face names (in Shift-JIS bytes) a Japanese Gothic face;
+// "Malgun Gothic" a Korean face; "Zerazere" data/FLOYD.TTF when present,
+// else a display face; any other name as fontconfig matches it. Empty when
+// nothing fits.
+std::string fontFileForFace(const std::string& face);
+
+// The game's bytes as UTF-8. Bytes that do not convert are skipped.
+std::string textToUtf8(const std::string& bytes, int charset);
+
+struct TextBitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba; // width * height * 4, top row first; white, alpha = coverage
+};
+
+class Font {
+public:
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Null when the face cannot be found or opened. The cell height (ascent
+    // plus descent) comes out at `height` pixels, as the game lays text out.
+    static std::unique_ptr<Font> open(const std::string& face, int height, int charset);
+
+    int cellHeight() const { return cellHeight_; }
+    int charset() const { return charset_; }
+    const std::string& file() const { return file_; }
+
+    // LF starts a new line, CR is skipped, other control bytes draw nothing.
+    // `centred` centres each line in the bitmap's width. Empty text (or text
+    // with nothing to draw) gives a 0 by 0 bitmap.
+    TextBitmap render(const std::string& bytes, bool centred) const;
+    // Width in pixels of the widest line, as render would lay it out.
+    int measure(const std::string& bytes) const;
+
+private:
+    Font() = default;
+    void* ttf_ = nullptr;
+    int cellHeight_ = 0;
+    int charset_ = 0;
+    std::string file_;
+};
+
+} // namespace platform

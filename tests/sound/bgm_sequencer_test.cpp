@@ -1,0 +1,218 @@
+#include "media/bgm_sequencer.h"
+
+#include "platform/audio_mixer.h"
+#include "tests/sound/sound_fixture.h"
+
+#include <map>
+
+namespace {
+
+// Plays are seen through each sound's voice counter (one play per frame at most).
+class BgmSequencer : public SoundTest {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        clock_.set(0);
+    }
+
+    void writeScript(const std::string& script, const std::vector<std::string>& parts) {
+        writeText("data/sound/skin/st/bgm.txt", script);
+        for (const std::string& p : parts) writeShortWav("skin/st/" + p);
+    }
+
+    // Runs frames of 10 ms as the match does: the sequencer's tick, then the
+    // frame's wait, then the music clock's tick. Returns (time, part) plays.
+    std::vector<std::pair<uint32_t, std::string>> run(CbgmSequencer& seq, const std::vector<std::string>& parts,
+                                                      uint32_t untilMs) {
+        std::map<std::string, int> seen;
+        for (const std::string& p : parts) seen[p] = 0;
+        std::vector<std::pair<uint32_t, std::string>> plays;
+        for (uint32_t t = 0; t <= untilMs; t += 10) {
+            seq.tick();
+            for (auto& [p, last] : seen) {
+                Csound* s = g_soundManager.getSound("skin/st/" + p);
+                if (s->nextVoice != last) plays.emplace_back(t, p);
+                last = s->nextVoice;
+            }
+            clock_.advance(10);
+            g_soundManager.clock.tick();
+        }
+        return plays;
+    }
+};
+
+const char* const kTimelineScript =
+    "stage music\r\n"
+    "#BPM 120\r\n#SEQ_BASE 4\r\n#SET_SEQ 8,8\r\n"
+    "#SET_SND \"intro\",\"x\",\"go\"\r\n#AUTO\r\n"
+    "#SET_SND \"loopa\",\"loopb\",\"z\"\r\n#NEXT\r\n"
+    "#END\r\n";
+
+TEST_F(BgmSequencer, PlayOnceEntryHandsOverToTheRepeatingOne) {
+    std::vector<std::string> parts = {"intro", "x", "go", "loopa", "loopb", "z"};
+    writeScript(kTimelineScript, parts);
+    CbgmSequencer seq;
+    seq.load("skin/st");
+    ASSERT_FALSE(seq.stopped);
+    ASSERT_EQ(seq.entries.size(), 2u);
+    EXPECT_EQ(seq.entries[1].lenA, 8); // carried over from the first entry
+    EXPECT_EQ(seq.entries[1].lenB, 8);
+    EXPECT_EQ(seq.entries[0].partC, "skin/st/go");
+    auto plays = run(seq, parts, 36000);
+    std::vector<std::pair<uint32_t, std::string>> expected = {
+        {0, "intro"},      {4000, "go"},     {8000, "loopa"},  {12000, "loopb"}, {16000, "loopa"},
+        {20000, "loopb"},  {24000, "loopa"}, {28000, "loopb"}, {32000, "loopa"}, {36000, "loopb"}};
+    EXPECT_EQ(plays, expected);
+    EXPECT_EQ(g_soundManager.clock.loopMs, 8000);
+}
+
+TEST_F(BgmSequencer, AfterTheLastEntryTheScriptStartsAgain) {
+    std::vector<std::string> parts = {"a1", "b1", "c1", "a2", "b2", "c2"};
+    writeScript("#SET_SEQ 4,4\r\n#SET_SND \"a1\",\"b1\",\"c1\"\r\n#AUTO\r\n"
+                "#SET_SND \"a2\",\"b2\",\"c2\"\r\n#AUTO\r\n#END\r\n",
+                parts);
+    CbgmSequencer seq;
+    seq.load("skin/st");
+    auto plays = run(seq, parts, 8000);
+    std::vector<std::pair<uint32_t, std::string>> expected = {{0, "a1"},    {2000, "c1"}, {4000, "a2"},
+                                                              {6000, "c2"}, {8000, "a1"}};
+    EXPECT_EQ(plays, expected);
+}
+
+struct ZeroPart {
+    const char* lengths;
+    std::vector<std::pair<uint32_t, std::string>> plays;
+};
+
+class BgmSequencerZeroPart : public BgmSequencer, public ::testing::WithParamInterface<ZeroPart> {};
+
+TEST_P(BgmSequencerZeroPart, SilencesThatPartButKeepsTheCycle) {
+    std::vector<std::string> parts = {"a", "b", "c"};
+    writeScript(std::string("#SET_SEQ ") + GetParam().lengths + "\r\n#SET_SND \"a\",\"b\",\"c\"\r\n#NEXT\r\n#END\r\n",
+                parts);
+    CbgmSequencer seq;
+    seq.load("skin/st");
+    EXPECT_EQ(run(seq, parts, 12000), GetParam().plays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, BgmSequencerZeroPart,
+    ::testing::Values(ZeroPart{"8,0", {{0, "a"}, {4000, "a"}, {8000, "a"}, {12000, "a"}}},
+                      // part B starts lenA = 0 units in: at every cycle start
+                      ZeroPart{"0,8", {{0, "b"}, {4000, "b"}, {8000, "b"}, {12000, "b"}}},
+                      ZeroPart{"4,12", {{0, "a"}, {2000, "b"}, {8000, "a"}, {10000, "b"}}}));
+
+TEST_F(BgmSequencer, VolumeAppliesToEveryPartWithTheMasterVolume) {
+    std::vector<std::string> parts = {"a", "b", "c"};
+    writeScript("#VOLUME -10\r\n#SET_SEQ 8,8\r\n#SET_SND \"a\",\"b\",\"c\"\r\n#NEXT\r\n#END\r\n", parts);
+    g_soundManager.setMasterVolume(-500);
+    CbgmSequencer seq;
+    seq.load("skin/st");
+    EXPECT_EQ(seq.volume, -1000);
+    run(seq, parts, 4000);
+    Csound* a = g_soundManager.getSound("skin/st/a");
+    Csound* b = g_soundManager.getSound("skin/st/b");
+    EXPECT_EQ(a->volume, -1000);
+    EXPECT_EQ(platform::audioMixer().attenuation(a->voices[0]), -1500);
+    EXPECT_EQ(platform::audioMixer().attenuation(b->voices[0]), -1500);
+    EXPECT_TRUE(b->isPlaying());
+}
+
+TEST_F(BgmSequencer, KeywordsSetTempoQuantizeAndBase) {
+    writeScript("#BPM 150\r\n#QUANTIZE 8\r\n#SEQ_BASE 2\r\n#SET_SEQ 3,1\r\n#SET_SND \"a\",\"b\",\"c\"\r\n#NEXT\r\n#END\r\n",
+                {"a", "b", "c"});
+    CbgmSequencer seq;
+    seq.load("skin/st");
+    EXPECT_EQ(g_soundManager.clock.bpm, 150);
+    EXPECT_EQ(g_quantize, 8);
+    EXPECT_EQ(seq.seqBase, 2);
+    // (3 + 1) x 240000 / 2 / 150
+    EXPECT_EQ(g_soundManager.clock.loopMs, 3200);
+    EXPECT_EQ(seq.current, 0);
+}
+
+struct BadScript {
+    const char* what;
+    std::string script;
+    bool stopped;
+    int32_t bpm, quantize, seqBase;
+    size_t entries;
+};
+
+class BgmSequencerBadScript : public BgmSequencer, public ::testing::WithParamInterface<BadScript> {};
+
+TEST_P(BgmSequencerBadScript, KeepsTheSequencerSafe) {
+    const BadScript& c = GetParam();
+    writeScript(c.script, {"a", "b", "c"});
+    CbgmSequencer seq;
+    seq.load("skin/st");
+    EXPECT_EQ(seq.stopped, c.stopped) << c.what;
+    EXPECT_EQ(g_soundManager.clock.bpm, c.bpm) << c.what;
+    EXPECT_EQ(g_quantize, c.quantize) << c.what;
+    EXPECT_EQ(seq.seqBase, c.seqBase) << c.what;
+    EXPECT_EQ(seq.entries.size(), c.entries) << c.what;
+    run(seq, {"a", "b", "c"}, 3000); // must not divide by zero or overrun
+}
+
+const std::string kSnd = "#SET_SEQ 4,4\r\n#SET_SND \"a\",\"b\",\"c\"\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BgmSequencerBadScript,
+    ::testing::Values(BadScript{"end without entries", "#BPM 90\r\n#END\r\n", true, 90, 16, 4, 0},
+                      BadScript{"empty file", "", true, 120, 16, 4, 0},
+                      BadScript{"zero values keep the previous ones",
+                                "#BPM 0\r\n#QUANTIZE 0\r\n#SEQ_BASE 0\r\n#BPM -5\r\n#SEQ_BASE -1\r\n" + kSnd + "#NEXT\r\n",
+                                false, 120, 16, 4, 1},
+                      BadScript{"0xFF ends the script", kSnd + "#NEXT\r\n#BPM 90\r\n\xff#BPM 60\r\n#NEXT\r\n", false, 90,
+                                16, 4, 1},
+                      BadScript{"0xFF right after a keyword", kSnd + "#NEXT\xff#NEXT\r\n", false, 120, 16, 4, 1},
+                      BadScript{"no END: the file's end", kSnd + "#NEXT\r\n#NEXT", false, 120, 16, 4, 2},
+                      BadScript{"long keyword is cut", "#" + std::string(300, 'K') + " 5\r\n#BPM 77\r\n" + kSnd + "#NEXT\r\n",
+                                false, 77, 16, 4, 1},
+                      BadScript{"cut keyword does not match", "#END" + std::string(100, 'X') + "\r\n" + kSnd + "#NEXT\r\n",
+                                false, 120, 16, 4, 1},
+                      BadScript{"unknown keywords and comments", "; #COMMENT here\r\n#bpm 40\r\n" + kSnd + "#NEXT #END",
+                                false, 120, 16, 4, 1},
+                      BadScript{"lengths zero", "#SET_SEQ 0,0\r\n#SET_SND \"a\",\"b\",\"c\"\r\n#NEXT\r\n#END\r\n", false,
+                                120, 16, 4, 1}));
+
+TEST_F(BgmSequencer, MissingScriptLeavesTheMusicStopped) {
+    CbgmSequencer seq;
+    seq.load("skin/nothing");
+    EXPECT_TRUE(seq.stopped);
+    EXPECT_EQ(seq.folder, "skin/nothing/");
+    run(seq, {}, 1000);
+}
+
+TEST_F(BgmSequencer, StopDropsEventsAndSilencesPartsWithoutLoading) {
+    std::vector<std::string> parts = {"a", "b", "c"};
+    writeScript("#SET_SEQ 8,8\r\n#SET_SND \"a\",\"b\",\"c\"\r\n#NEXT\r\n#END\r\n", parts);
+    CbgmSequencer seq;
+    seq.load("skin/st");
+    run(seq, parts, 100);
+    Csound* a = g_soundManager.getSound("skin/st/a");
+    ASSERT_TRUE(a->isPlaying());
+    CsoundEvent e;
+    a->queue(e);
+    seq.stop();
+    EXPECT_TRUE(g_soundEvents.empty());
+    EXPECT_FALSE(a->isPlaying());
+    EXPECT_FALSE(seq.stopped);
+    g_soundManager.clearRegistry();
+    seq.stop(); // the parts are not loaded again just to be stopped
+    EXPECT_TRUE(g_soundManager.registry.empty());
+    seq.clear();
+    EXPECT_TRUE(seq.entries.empty());
+    EXPECT_TRUE(seq.folder.empty());
+    seq.tick(); // no entries: nothing to do
+}
+
+TEST_F(BgmSequencer, ConstructionSetsTheGameSoundGrid) {
+    g_quantize = 4;
+    CbgmSequencer seq;
+    EXPECT_EQ(g_quantize, 16);
+    EXPECT_TRUE(seq.stopped);
+    EXPECT_EQ(seq.seqBase, 4);
+}
+
+} // namespace
