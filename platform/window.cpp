@@ -74,6 +74,12 @@ bool openWindow(const WindowConfig& config, std::string& error) {
         return false;
     }
     if (exactMode) SDL_SetWindowDisplayMode(g_window, &mode);
+    if (!config.iconPath.empty()) {
+        if (SDL_Surface* icon = SDL_LoadBMP(config.iconPath.c_str())) {
+            SDL_SetWindowIcon(g_window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     if (!config.fullScreen) SDL_SetWindowPosition(g_window, 320, 160);
 
     g_context = SDL_GL_CreateContext(g_window);

@@ -10,6 +10,7 @@ struct WindowConfig {
     std::string title;
     bool fullScreen = false;
     bool visualSync = false;
+    std::string iconPath; // a BMP; none when empty or missing
 };
 
 constexpr int kPictureWidth = 640;

@@ -77,6 +77,7 @@ int runProgram() {
     config.title = kWindowTitle;
     config.fullScreen = g_screenStyle != 0;
     config.visualSync = g_visualSync != 0;
+    config.iconPath = "data/graphics/icon.bmp";
     std::string error;
     if (!platform::openWindow(config, error)) {
         startUpFailed(error);

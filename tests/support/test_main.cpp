@@ -2,6 +2,7 @@
 // folders a test may use, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -10,5 +11,13 @@ int main(int argc, char** argv) {
     setenv("DZ_TEST_OUTPUT", DZ_TEST_OUTPUT_DIR, 0);
     setenv("DZ_DATA_DIR", DZ_DATA_DIR_DEFAULT, 0);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    // CTest runs each test by name: a name that matches nothing (a parameter
+    // printed as raw bytes that differ from run to run) must not pass unseen.
+    if (result == 0 && ::testing::UnitTest::GetInstance()->test_to_run_count() == 0 &&
+        !::testing::GTEST_FLAG(list_tests)) {
+        std::fprintf(stderr, "no test matched the filter\n");
+        return 1;
+    }
+    return result;
 }
