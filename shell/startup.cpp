@@ -46,6 +46,15 @@ void askDisplayQuestions(DisplaySettings& s) {
     }
 }
 
+platform::WindowConfig windowConfigFor(const DisplaySettings& settings) {
+    platform::WindowConfig config;
+    config.title = kWindowTitle;
+    config.fullScreen = settings.screenStyle != 0;
+    config.visualSync = settings.visualSync != 0;
+    config.iconPath = "data/graphics/icon.bmp";
+    return config;
+}
+
 namespace {
 
 void startUpFailed(const std::string& why) {
@@ -73,11 +82,7 @@ int runProgram() {
     g_screenStyle = settings.screenStyle;
     g_visualSync = settings.visualSync;
 
-    platform::WindowConfig config;
-    config.title = kWindowTitle;
-    config.fullScreen = g_screenStyle != 0;
-    config.visualSync = g_visualSync != 0;
-    config.iconPath = "data/graphics/icon.bmp";
+    platform::WindowConfig config = windowConfigFor(settings);
     std::string error;
     if (!platform::openWindow(config, error)) {
         startUpFailed(error);

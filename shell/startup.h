@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/window.h"
+
 // Byte 0 of "user/opt": 0 window, 1 full screen, 2 ask at start (then 0 or 1).
 extern int32_t g_screenStyle;
 // Byte 1: 0 frames paced by the program, 1 by the presentation interval, 2 ask.
@@ -23,6 +25,9 @@ struct DisplaySettings {
 DisplaySettings readDisplaySettings(const std::string& path = "user/opt");
 // Turns each 2 into 0 or 1 by asking the player (Yes gives 1).
 void askDisplayQuestions(DisplaySettings& settings);
+
+// The window those settings ask for (after the questions).
+platform::WindowConfig windowConfigFor(const DisplaySettings& settings);
 
 // Opens the window and every device, runs the game and releases it all.
 // 0 at the end; 1 when the display, the context or the window fails, or the

@@ -74,3 +74,51 @@ TEST(DisplayQuestions, WithoutADisplayTheAnswerIsNo) {
 }
 
 } // namespace
+
+namespace {
+
+// From the bytes of "user/opt" and the answers to the questions, to the window
+// that opens and the way its frames are paced.
+struct StartCase {
+    const char* name;
+    std::string opt;
+    std::vector<platform::MessageBoxAnswer> answers;
+    bool fullScreen, waitsForBlank, pacedByDisplay;
+};
+
+class StartUpWindow : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartUpWindow, OpensTheWindowTheSettingsAskFor) {
+    const StartCase& c = GetParam();
+    TempDir dir;
+    dir.write("opt", c.opt);
+    platform::ScriptedMessageBoxes boxes;
+    boxes.answers = c.answers;
+    DisplaySettings s = readDisplaySettings(dir.file("opt"));
+    askDisplayQuestions(s);
+    platform::WindowConfig config = windowConfigFor(s);
+    EXPECT_EQ(config.title, "Dazera&Velmorant");
+    EXPECT_EQ(config.fullScreen, c.fullScreen);
+    std::string error;
+    ASSERT_TRUE(platform::openWindow(config, error)) << error;
+    EXPECT_EQ(platform::presentWaitsForVerticalBlank(), c.waitsForBlank);
+    // The offscreen display reports no 60 Hz rate, so full screen keeps the
+    // program's own pacing even with visual sync.
+    EXPECT_EQ(platform::framesPacedByDisplay(), c.pacedByDisplay);
+    platform::closeWindow();
+}
+
+using A = platform::MessageBoxAnswer;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUpWindow,
+    ::testing::Values(StartCase{"window_program", std::string("\0\0", 2), {}, false, false, false},
+                      StartCase{"window_display", std::string("\0\1", 2), {}, false, true, true},
+                      StartCase{"full_program", std::string("\1\0", 2), {}, true, true, false},
+                      StartCase{"full_display", std::string("\1\1", 2), {}, true, true, false},
+                      StartCase{"ask_yes_no", std::string("\2\2", 2), {A::Yes, A::No}, true, true, false},
+                      StartCase{"ask_no_yes", std::string("\2\2", 2), {A::No, A::Yes}, false, true, true},
+                      StartCase{"short_file", std::string("\1", 1), {}, true, true, false},
+                      StartCase{"out_of_range", std::string("\x05\x09", 2), {}, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
