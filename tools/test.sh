@@ -10,5 +10,6 @@ if [ "${1:-}" = "--sanitize" ]; then dir=build-sanitize type=Sanitize; fi
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=$type
 cmake --build "$dir"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
