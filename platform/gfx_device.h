@@ -69,6 +69,19 @@ struct DeviceStats {
     uint64_t draws = 0;     // draw() requests from the game
 };
 
+// How many of `count` vertices make whole primitives of the type.
+inline size_t verticesUsed(Primitive type, size_t count) {
+    switch (type) {
+    case Primitive::PointList: return count;
+    case Primitive::LineList: return count / 2 * 2;
+    case Primitive::LineStrip: return count >= 2 ? count : 0;
+    case Primitive::TriangleList: return count / 3 * 3;
+    case Primitive::TriangleStrip:
+    case Primitive::TriangleFan: return count >= 3 ? count : 0;
+    }
+    return 0;
+}
+
 class Device {
 public:
     virtual ~Device() = default;

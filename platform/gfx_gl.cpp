@@ -88,18 +88,6 @@ GLenum glPrimitive(Primitive type) {
     return GL_TRIANGLES;
 }
 
-size_t verticesUsed(Primitive type, size_t count) {
-    switch (type) {
-    case Primitive::PointList: return count;
-    case Primitive::LineList: return count / 2 * 2;
-    case Primitive::LineStrip: return count >= 2 ? count : 0;
-    case Primitive::TriangleList: return count / 3 * 3;
-    case Primitive::TriangleStrip:
-    case Primitive::TriangleFan: return count >= 3 ? count : 0;
-    }
-    return 0;
-}
-
 GLenum glFactor(BlendFactor f) {
     switch (f) {
     case BlendFactor::Zero: return GL_ZERO;

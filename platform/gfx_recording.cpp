@@ -4,20 +4,6 @@
 
 namespace platform::gfx {
 
-namespace {
-size_t verticesUsed(Primitive type, size_t count) {
-    switch (type) {
-    case Primitive::PointList: return count;
-    case Primitive::LineList: return count / 2 * 2;
-    case Primitive::LineStrip: return count >= 2 ? count : 0;
-    case Primitive::TriangleList: return count / 3 * 3;
-    case Primitive::TriangleStrip:
-    case Primitive::TriangleFan: return count >= 3 ? count : 0;
-    }
-    return 0;
-}
-} // namespace
-
 TextureId RecordingDevice::createTexture(uint32_t width, uint32_t height) {
     if (width == 0 || height == 0 || width > maxSize || height > maxSize) return kNoTexture;
     Texture t;
