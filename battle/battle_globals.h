@@ -1,9 +1,12 @@
 #pragma once
 // Globals the object model reads and the match sets.
 #include <cstdint>
+#include <string>
 
 // Per player: handicap + 3 (3 for both until a match sets them).
 extern int g_handicapFactor[2];
 // The fixed sound slot holding the match's "break" sound (drone deaths).
 extern int g_breakSoundSlot;
+// The stage's still picture, "thumb/<picture>.jpg" (set by the match).
+extern std::string g_stagePicturePath;
 // g_quantize (grid points per bar of game sounds) lives with the music clock.

@@ -13,6 +13,7 @@ void Ccaller::call(const std::string& newText) {
     text = newText;
     age = 0;
     shake = 65;
+    dead = false; // a finished caption shows again
 }
 
 bool Ccaller::update() {

@@ -2,6 +2,7 @@
 
 #include "battle/hex_cell.h"
 #include "battle/hex_map.h"
+#include "characters/stigma.h"
 #include "media/format_text.h"
 #include "platform/message_box.h"
 
@@ -139,7 +140,7 @@ struct CkitEntry {
 // Each character's set-up goes in its row here, for example
 //   {"stigma", buildKit<CcharacterKit, initKitStigma>},
 const CkitEntry kKits[] = {
-    {"stigma", nullptr},   {"nISq", nullptr},   {"zunu", nullptr},     {"lycorita", nullptr},
+    {"stigma", buildKit<CcharacterKit, initKitStigma>},   {"nISq", nullptr},   {"zunu", nullptr},     {"lycorita", nullptr},
     {"norterm", nullptr},  {"fersa", nullptr},  {"ancie", nullptr},    {"mold", nullptr},
     {"chan", nullptr},     {"vase", nullptr},   {"TRE", nullptr},      {"explotia", nullptr},
     {"stillalive", nullptr}, {"loscod", nullptr}, {"kZeridi", nullptr},

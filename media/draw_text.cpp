@@ -2,7 +2,9 @@
 #include "media/glyph_text.h"
 #include "platform/font.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <list>
 #include <unordered_map>

@@ -3,6 +3,7 @@
 #include "media/format_text.h"
 #include "platform/font.h"
 
+#include <algorithm>
 #include <cstring>
 #include <numbers>
 

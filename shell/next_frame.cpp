@@ -12,7 +12,10 @@
 namespace {
 uint32_t g_pacingBase = 0;
 int32_t g_pacingFrames = 0;
+void (*g_frameFinishedHook)() = nullptr;
 } // namespace
+
+void setFrameFinishedHook(void (*hook)()) { g_frameFinishedHook = hook; }
 
 void resetFramePacing() {
     g_pacingBase = 0;
@@ -20,6 +23,7 @@ void resetFramePacing() {
 }
 
 bool nextFrame() {
+    if (g_frameFinishedHook) g_frameFinishedHook();
     // 1. end the scene and present (the device copies its 640 by 480 back
     // buffer into the window, scaled to fit)
     if (g_graphics.device)

@@ -6,3 +6,7 @@ bool nextFrame();
 
 // Forgets the pacing schedule, so the next frame takes a new base (tests).
 void resetFramePacing();
+
+// Called with each finished frame just before it is presented (tests look at
+// the picture or drive scripted input there); nullptr removes it.
+void setFrameFinishedHook(void (*hook)());

@@ -11,6 +11,7 @@
 #include "platform/gfx_device.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "screens/game_app.h"
 #include "shell/next_frame.h"
 
 #include <algorithm>
@@ -169,15 +170,12 @@ bool runGame() {
     g_graphics.draw.selectRenderTarget("", false);
     // 4. the menu music, after the glyph atlases' frame
     g_soundManager.getSound("common/menu")->play(-300, 0, true, 44100);
-    // The application object will load the tables; until it exists, here.
-    if (!loadTablesAtStartUp()) {
+    // 5. the application object loads the tables and runs the screens
+    CgameApp app;
+    if (!app.tablesLoaded()) {
         g_exitCode = 1;
         return false;
     }
-    // Until the application object exists, frames run until the window closes
-    // or Escape is pressed.
-    for (;;) {
-        if (nextFrame()) return true;
-        if (g_input.hold[kKeyEscape] == 1) return false;
-    }
+    app.run();
+    return false;
 }

@@ -1,0 +1,92 @@
+#pragma once
+// Behaviour that several characters' attack objects share: walls that glide
+// to rest, shots that fly on through what they touch, and probes that report
+// what they meet into the unit that sent them. Each is a base template over
+// the class it extends, so a character reuses it by deriving, never by
+// running one class's member on another class's object.
+#include "battle/bullet.h"
+#include "battle/object_list.h"
+
+// ---------------------------------------------------------------------------
+// Walls: slowed by a tenth every frame, finished when their lifetime is over.
+
+inline bool glideToRest(Clives& obj) {
+    obj.vx *= 0.9f;
+    obj.vy *= 0.9f;
+    return obj.lifetime < obj.age;
+}
+
+template <class Base = Cbullet>
+class CglidingWall : public Base {
+public:
+    using Base::Base;
+    bool update() override { return glideToRest(*this); }
+};
+
+// ---------------------------------------------------------------------------
+// Shots that a touch does not end: whatever would kill them only marks them
+// hit, and the class decides what a hit means (a fading power, a timer).
+
+template <class Base = Cbullet>
+class CpassThrough : public Base {
+public:
+    using Base::Base;
+    // Also usable as a touch handler under any tag.
+    bool markHit(Clives*) {
+        hit = true;
+        return false;
+    }
+    bool kill(Clives* other) override { return markHit(other); }
+
+    bool hit = false;
+};
+
+// ---------------------------------------------------------------------------
+// Probes: an invisible object that flies across the opponent's half and
+// writes what it meets into three members of its unit. The unit is held by
+// its object handle: once the unit is gone the probe writes nothing and ends
+// at its next update, so it neither reaches freed memory nor flies forever.
+
+template <class Unit, class Base = Cbullet>
+class CunitProbe : public Base {
+public:
+    using FlagMember = bool Unit::*;
+    using PlaceMember = float Unit::*;
+
+    CunitProbe(int kind, CobjectHandle<Unit> unitHandle, FlagMember flag, PlaceMember placeX, PlaceMember placeY)
+        : Base(kind), unit(std::move(unitHandle)), foundFlag(flag), foundX(placeX), foundY(placeY) {}
+
+    // The probe's end: dead once its unit has a finding, or is gone. Never
+    // reports finished (it ends through the dead flag).
+    bool update() override { return updateProbe(); }
+    bool updateProbe() {
+        Unit* owner = unit.get();
+        if (!owner || owner->*foundFlag) this->dead = true;
+        return false;
+    }
+
+    // A finding at (px, py); nothing once the unit is gone.
+    void reportFinding(float px, float py) {
+        if (Unit* owner = unit.get()) {
+            owner->*foundX = px;
+            owner->*foundY = py;
+            owner->*foundFlag = true;
+        }
+    }
+    bool unitGone() const { return !unit.alive(); }
+
+    CobjectHandle<Unit> unit;
+    FlagMember foundFlag;
+    PlaceMember foundX;
+    PlaceMember foundY;
+};
+
+// A handle to an object of the current object list (empty when it is not
+// there): how an object that is updating gets a handle to itself.
+template <class T>
+CobjectHandle<T> handleInCurrentList(const T* obj) {
+    if (g_currentObjectList)
+        for (const CobjectEntry& entry : *g_currentObjectList)
+            if (entry.get() == static_cast<const Clives*>(obj)) return CobjectHandle<T>(entry);
+    return CobjectHandle<T>();
+}

@@ -1,0 +1,82 @@
+#include "screens/game_app.h"
+
+#include "media/input_state.h"
+#include "media/sound_manager.h"
+#include "shell/startup.h"
+
+bool g_buttonHovered = false;
+bool g_buttonHoveredBefore = false;
+
+void playMenuSound(const char* name) { g_soundManager.getSound(name)->play(99, 0, false, 44100); }
+
+CgameApp::CgameApp() {
+    screens.push_back(&CgameApp::titleScreen);
+    fader.start(&screenActive, false);
+    tablesLoaded_ = loadTablesAndOptions();
+    helpText.load(g_languageNames[options[kOptLanguage]]);
+    g_soundManager.setMasterVolume(masterVolumeAttenuation(options[kOptMasterVolume]));
+}
+
+CgameApp::~CgameApp() {
+    // The fader may still point at our flags.
+    fader.doneFlag = nullptr;
+    screens.clear();
+}
+
+bool CgameApp::loadTablesAndOptions() {
+    if (!loadTablesAtStartUp()) return false;
+    CoptionsRecord r = readOptionsFile();
+    for (int i = 0; i < kOptionCount; ++i) options[i] = r.options[i];
+    progress = r.progress;
+    return true;
+}
+
+bool CgameApp::saveOptions() {
+    CoptionsRecord r;
+    for (int i = 0; i < kOptionCount; ++i) r.options[i] = options[i];
+    r.progress = progress;
+    return writeOptionsFile(r);
+}
+
+bool CgameApp::run() {
+    while (!screens.empty()) {
+        if (!helpText.lines.empty() && helpText.currentLine != 0) {
+            helpText.alpha = 0;
+            helpText.currentLine = 0;
+        }
+        ScreenFunc screen = screens.back();
+        if ((this->*screen)()) break;
+    }
+    return false;
+}
+
+void CgameApp::changeScreen(ScreenFunc next) {
+    screenActive = false;
+    if (!next) {
+        playMenuSound("common/back");
+        if (!screens.empty()) screens.pop_back();
+    } else {
+        playMenuSound("common/decide");
+        screens.push_back(next);
+    }
+    fader.start(&fadeOutDone, true);
+}
+
+bool CgameApp::updateCommon() {
+    if (!g_buttonHoveredBefore && g_buttonHovered) playMenuSound("common/within");
+    g_buttonHoveredBefore = g_buttonHovered;
+    ++frameCounter;
+    g_buttonHovered = false;
+    helpText.draw();
+    fader.step();
+    fader.render();
+    if (g_input.hold[kKeyEscape] == 1) changeScreen(nullptr);
+    if (fadeOutDone) {
+        fadeOutDone = false;
+        fader.start(&screenActive, false);
+        return true;
+    }
+    return false;
+}
+
+void CgameApp::hoverHelp(int helpIndex) { helpText.show(helpIndex); }

@@ -1,0 +1,63 @@
+#pragma once
+// The application object in a fresh folder that sees the game's data, with a
+// recording device, and counters of the menu sounds played.
+#include "media/draw_context.h"
+#include "media/input_state.h"
+#include "media/sound_manager.h"
+#include "platform/gfx_recording.h"
+#include "screens/game_app.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::create_directory_symlink(std::getenv("DZ_DATA_DIR"), dir_.file("data"));
+        std::filesystem::create_directory(dir_.file("user"));
+        std::filesystem::current_path(dir_.path());
+        rec_ = &g_graphics.useRecordingDevice(true);
+        g_input.reset();
+        g_buttonHovered = g_buttonHoveredBefore = false;
+        app_ = std::make_unique<CgameApp>();
+        ASSERT_TRUE(app_->tablesLoaded());
+    }
+    void TearDown() override {
+        app_.reset();
+        g_input.reset();
+        g_soundManager.clearRegistry();
+        g_soundManager.setMasterVolume(0);
+        g_graphics.shutdown();
+        std::filesystem::current_path(previous_);
+    }
+
+    // Plays of a sound since the last call for that name (fewer than 8).
+    int newPlays(const std::string& name) {
+        Csound* s = g_soundManager.getSound(name);
+        int& last = lastVoice_[name];
+        int n = (s->nextVoice - last + Csound::kVoices) % Csound::kVoices;
+        last = s->nextVoice;
+        return n;
+    }
+    void resetPlays() {
+        for (const char* n : {"common/within", "common/decide", "common/back", "common/slider", "common/minidecide"})
+            newPlays(n);
+    }
+
+    void pointAt(int x, int y) {
+        g_input.mouseX = x;
+        g_input.mouseY = y;
+    }
+
+    TempDir dir_;
+    std::filesystem::path previous_;
+    platform::gfx::RecordingDevice* rec_ = nullptr;
+    std::unique_ptr<CgameApp> app_;
+    std::map<std::string, int> lastVoice_;
+};

@@ -1,0 +1,197 @@
+// "user/opt": decoding and mending, the file round trip, the volume steps
+// and what the progress word opens.
+#include "media/sound_manager.h"
+#include "screens/game_app.h"
+#include "screens/options.h"
+#include "platform/files.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+std::vector<uint8_t> bytesOf(std::initializer_list<int> list) {
+    std::vector<uint8_t> v;
+    for (int b : list) v.push_back(uint8_t(b));
+    return v;
+}
+
+TEST(OptionsFile, DecodesEveryByte) {
+    auto bytes = bytesOf({0x01, 0x00, 0x01, 0x01, 0x08, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00});
+    CoptionsRecord r = decodeOptions(&bytes);
+    EXPECT_EQ(r.options[kOptScreenStyle], 1);
+    EXPECT_EQ(r.options[kOptVisualSync], 0);
+    EXPECT_EQ(r.options[kOptLanguage], 1);
+    EXPECT_EQ(r.options[kOptBackMovie], 1);
+    EXPECT_EQ(r.options[kOptMasterVolume], 8);
+    EXPECT_EQ(masterVolumeAttenuation(r.options[kOptMasterVolume]), -1199);
+    EXPECT_EQ(r.progress, 0x400000u);
+    EXPECT_TRUE(stageOpen(r.progress, 14));
+    for (int s = 4; s < 16; ++s) {
+        if (s == 14) continue;
+        EXPECT_FALSE(stageOpen(r.progress, s)) << s;
+    }
+}
+
+TEST(OptionsFile, ProgressIsBigEndianAndReservedBytesStay) {
+    CoptionsRecord r;
+    r.options[5] = 0xAB;
+    r.options[6] = 0x01;
+    r.options[7] = 0xFF;
+    r.progress = 0x12345678u;
+    auto bytes = encodeOptions(r);
+    ASSERT_EQ(bytes.size(), 12u);
+    EXPECT_EQ(bytes[5], 0xAB);
+    EXPECT_EQ(bytes[6], 0x01);
+    EXPECT_EQ(bytes[7], 0xFF);
+    EXPECT_EQ(bytes[8], 0x12);
+    EXPECT_EQ(bytes[9], 0x34);
+    EXPECT_EQ(bytes[10], 0x56);
+    EXPECT_EQ(bytes[11], 0x78);
+    CoptionsRecord back = decodeOptions(&bytes);
+    EXPECT_EQ(back.progress, 0x12345678u);
+    for (int i = 0; i < kOptionCount; ++i) EXPECT_EQ(back.options[i], r.options[i]) << i;
+}
+
+struct MendCase {
+    std::vector<uint8_t> bytes;
+    int expected[5];
+    uint32_t progress;
+};
+
+TEST(OptionsFile, OutOfRangeAndMissingBytesAreMended) {
+    const MendCase cases[] = {
+        // every option byte one past its range
+        {bytesOf({3, 3, 3, 2, 17, 9, 9, 9, 0, 0, 0, 1}), {0, 0, 0, 1, 0}, 1},
+        {bytesOf({255, 255, 255, 255, 255, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}), {0, 0, 0, 1, 0}, 0xFFFFFFFFu},
+        // the largest values in range stay
+        {bytesOf({2, 2, 2, 1, 16, 0, 0, 0, 0, 0, 0, 0}), {2, 2, 2, 1, 16}, 0},
+        // cut-off files: the movie counts as on once its byte is missing
+        {bytesOf({}), {0, 0, 0, 1, 0}, 0},
+        {bytesOf({1, 1, 2}), {1, 1, 2, 1, 0}, 0},
+        {bytesOf({1, 1, 2, 0}), {1, 1, 2, 0, 0}, 0},
+        {bytesOf({0, 0, 0, 0, 4, 0, 0, 0, 0x01, 0x02}), {0, 0, 0, 0, 4}, 0x01020000u},
+    };
+    for (const MendCase& c : cases) {
+        CoptionsRecord r = decodeOptions(&c.bytes);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(r.options[i], c.expected[i]) << "size " << c.bytes.size() << " byte " << i;
+        EXPECT_EQ(r.progress, c.progress) << "size " << c.bytes.size();
+        for (int i = 5; i < 8; ++i)
+            EXPECT_EQ(r.options[i], size_t(i) < c.bytes.size() ? c.bytes[size_t(i)] : 0) << i;
+    }
+}
+
+TEST(OptionsFile, MissingFileGivesTheDefaults) {
+    TempDir dir;
+    CoptionsRecord r = readOptionsFile(dir.file("user/opt"));
+    for (int i = 0; i < kOptionCount; ++i) EXPECT_EQ(r.options[i], 0) << i;
+    EXPECT_EQ(r.progress, 0u);
+}
+
+TEST(OptionsFile, FailedWriteLeavesTheOldFileWhole) {
+    TempDir dir;
+    dir.write("user/opt", std::string("\x01\x01\x02\x01\x10\x07\x07\x07\x00\x40\x00\x01", 12));
+    const auto before = platform::readFile(dir.file("user/opt"));
+    // The write goes through "opt.tmp"; a folder of that name makes it fail
+    // half way, like a full disk would.
+    std::filesystem::create_directory(dir.file("user/opt.tmp"));
+    CoptionsRecord r;
+    r.progress = 0xFFFFFFFFu;
+    EXPECT_FALSE(writeOptionsFile(r, dir.file("user/opt")));
+    EXPECT_EQ(platform::readFile(dir.file("user/opt")), before);
+    std::filesystem::remove(dir.file("user/opt.tmp"));
+    // A half-written temporary file left by a crash is replaced at the next save.
+    dir.write("user/opt.tmp", "\x05");
+    EXPECT_EQ(readOptionsFile(dir.file("user/opt")).progress, 0x400001u);
+    ASSERT_TRUE(writeOptionsFile(r, dir.file("user/opt")));
+    EXPECT_EQ(readOptionsFile(dir.file("user/opt")).progress, 0xFFFFFFFFu);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("user/opt.tmp")));
+}
+
+TEST(MasterVolume, EveryStep) {
+    const int expected[17] = {0,     -150,  -300,  -450,  -600,  -750,  -900,  -1050, -1199,
+                              -1315, -1449, -1606, -1799, -2049, -2399, -3000, -6000};
+    for (int v = 0; v <= 16; ++v) EXPECT_EQ(masterVolumeAttenuation(v), expected[v]) << v;
+}
+
+TEST(Progress, StagesAndGridCellsOpenByBit) {
+    struct Case {
+        uint32_t progress;
+        std::vector<int> openStages;
+        std::vector<int> hiddenCells;
+    };
+    const Case cases[] = {
+        {0, {0, 1, 2, 3}, {0, 4, 9, 13}},
+        {0x400000, {0, 1, 2, 3, 14}, {0, 4, 9, 13}},
+        {0x100000 | 0x1, {0, 1, 2, 3, 12}, {4, 9, 13}},
+        {0x200000 | 0x8, {0, 1, 2, 3, 13}, {0, 4, 9}},
+        {0x1000 | 0x2 | 0x4, {0, 1, 2, 3, 4}, {0, 13}},
+        // bit 8 is row 0 (always open anyway), bit 19 row 11, bit 23 row 15
+        {0x100 | 0x80000 | 0x800000, {0, 1, 2, 3, 11, 15}, {0, 4, 9, 13}},
+        {0xFFFFFFFFu, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> open, hidden;
+        for (int s = 0; s < 16; ++s)
+            if (stageOpen(c.progress, s)) open.push_back(s);
+        for (int v = 0; v < 14; ++v)
+            if (!gridCellShown(c.progress, v)) hidden.push_back(v);
+        EXPECT_EQ(open, c.openStages) << std::hex << c.progress;
+        EXPECT_EQ(hidden, c.hiddenCells) << std::hex << c.progress;
+    }
+    EXPECT_FALSE(stageOpen(0xFFFFFFFFu, 16));
+    EXPECT_FALSE(stageOpen(0xFFFFFFFFu, -1));
+}
+
+// The application object in a folder of its own, with the game's tables.
+class AppOptions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::create_directory_symlink(std::getenv("DZ_DATA_DIR"), dir_.file("data"));
+        std::filesystem::create_directory(dir_.file("user"));
+        std::filesystem::current_path(dir_.path());
+    }
+    void TearDown() override { std::filesystem::current_path(previous_); }
+    TempDir dir_;
+    std::filesystem::path previous_;
+};
+
+TEST_F(AppOptions, EveryOptionSurvivesASaveAndAFreshStart) {
+    dir_.write("user/opt", std::string("\x00\x00\x00\x00\x00\x11\x22\x33\x00\x00\x00\x00", 12));
+    {
+        CgameApp app;
+        ASSERT_TRUE(app.tablesLoaded());
+        EXPECT_EQ(app.screens.size(), 1u);
+        app.options[kOptScreenStyle] = 2;
+        app.options[kOptVisualSync] = 1;
+        app.options[kOptLanguage] = 2;
+        app.options[kOptBackMovie] = 1;
+        app.options[kOptMasterVolume] = 13;
+        app.progress = 0x80400001u;
+        ASSERT_TRUE(app.saveOptions());
+    }
+    auto bytes = platform::readFile("user/opt");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, bytesOf({2, 1, 2, 1, 13, 0x11, 0x22, 0x33, 0x80, 0x40, 0x00, 0x01}));
+    CgameApp again;
+    EXPECT_EQ(again.options[kOptLanguage], 2);
+    EXPECT_EQ(again.options[kOptMasterVolume], 13);
+    EXPECT_EQ(again.progress, 0x80400001u);
+    EXPECT_TRUE(again.helpText.isKorean);
+    EXPECT_GT(again.helpText.lines.size(), 24u);
+    EXPECT_EQ(g_masterVolume, masterVolumeAttenuation(13));
+}
+
+TEST_F(AppOptions, AMendedFileIsWrittenBackMended) {
+    dir_.write("user/opt", std::string("\x07\x07\x07", 3));
+    CgameApp app;
+    EXPECT_EQ(app.options[kOptScreenStyle], 0);
+    EXPECT_EQ(app.options[kOptBackMovie], 1);
+    ASSERT_TRUE(app.saveOptions());
+    EXPECT_EQ(*platform::readFile("user/opt"), bytesOf({0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+} // namespace
