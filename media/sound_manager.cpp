@@ -122,6 +122,7 @@ Csound::Csound(const std::string& pathStem) : path(pathStem) {
 Csound::~Csound() { release(); }
 
 SoundResult Csound::loadStem(const std::string& stem) {
+    path = stem;
     if (load(false, stem + ".wav") == SoundResult::Ok) return SoundResult::Ok;
     if (load(true, stem + ".ogg") == SoundResult::Ok) return SoundResult::Ok;
     return SoundResult::Failed;
