@@ -6,8 +6,6 @@
 #include "media/draw_context.h"
 #include "media/format_text.h"
 #include "media/glyph_text.h"
-#include "media/music_clock.h"
-#include "media/sound_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,16 +44,7 @@ bool Cdrone::takeDamage(int amount) {
 }
 
 void Cdrone::die() {
-    if (g_breakSoundSlot >= 0 && g_breakSoundSlot < CsoundManager::kSlotCount && g_soundManager.slots) {
-        CsoundEvent event;
-        event.volume = -300;
-        event.pan = getY(false) < 384 ? 300 : -300;
-        event.frequency = 44100;
-        event.period = 1;
-        event.division = g_quantize;
-        event.offset = 0;
-        g_soundManager.slots[g_breakSoundSlot].queue(event);
-    }
+    queueSlotSound(g_breakSoundSlot, -300, getY(false) < 384 ? 300 : -300);
     int size = int((radius + std::max(halfWidth, halfHeight)) * 1.5f);
     spawnEffect(new Cspark(int(getX(false)), int(getY(false)), size, 0xff8000, 24));
     dead = true;

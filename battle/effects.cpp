@@ -25,10 +25,23 @@ void randomDrift(Clives* e) {
     e->vy = float(std::sin(direction * kDegree)) * speed;
 }
 
-// Ring radius and fade of a bubble or spark at its phase.
-void bubbleLook(int phase, double radius, double& r, double& s) {
-    r = std::cos(std::max(0, phase / 8) * kDegree) * radius;
-    s = std::sin(std::min(phase * 4.5 / 24, 90.0) * kDegree);
+// A bubble or spark at its phase: where, the ring radius r and fade s, and
+// the ring colours fading to a clear centre.
+struct CbubbleLook {
+    int x, y;
+    double r, s;
+    uint32_t c1, c2, inner;
+};
+CbubbleLook bubbleLook(const Cbubble& b) {
+    CbubbleLook l;
+    l.r = std::cos(std::max(0, b.phase / 8) * kDegree) * b.radius;
+    l.s = std::sin(std::min(b.phase * 4.5 / 24, 90.0) * kDegree);
+    l.c1 = withAlpha(b.colour, int(l.s * 255));
+    l.c2 = withAlpha(b.colour, int(l.s * 128));
+    l.inner = withAlpha(b.colour, 0);
+    l.x = screenX(&b);
+    l.y = screenY(&b);
+    return l;
 }
 
 } // namespace
@@ -70,37 +83,27 @@ bool Cbubble::update() {
 }
 
 void Cbubble::draw() {
-    double r, s;
-    bubbleLook(phase, radius, r, s);
-    uint32_t c1 = withAlpha(colour, int(s * 255));
-    uint32_t c2 = withAlpha(colour, int(s * 128));
-    uint32_t inner = withAlpha(colour, 0);
-    int X = screenX(this), Y = screenY(this);
+    const CbubbleLook l = bubbleLook(*this);
     g_graphics.states.setBlendMode(1);
-    g_graphics.draw.drawRing(X, Y, int(2 * r), 0.5f, 1.0f, 0, c1, inner, 0, 360, 15);
-    g_graphics.draw.drawRing(X, Y, int(2 * r), 1.5f, 1.0f, 0, c2, inner, 0, 360, 15);
+    g_graphics.draw.drawRing(l.x, l.y, int(2 * l.r), 0.5f, 1.0f, 0, l.c1, l.inner, 0, 360, 15);
+    g_graphics.draw.drawRing(l.x, l.y, int(2 * l.r), 1.5f, 1.0f, 0, l.c2, l.inner, 0, 360, 15);
     g_graphics.states.setBlendMode(0);
 }
 
 Cspark::Cspark(int x_, int y_, int radius_, int colour_, int rate_) : Cbubble(x_, y_, radius_, colour_, rate_) {}
 
 void Cspark::draw() {
-    double r, s;
-    bubbleLook(phase, radius, r, s);
-    uint32_t c1 = withAlpha(colour, int(s * 255));
-    uint32_t c2 = withAlpha(colour, int(s * 128));
-    uint32_t inner = withAlpha(colour, 0);
-    int X = screenX(this), Y = screenY(this);
+    const CbubbleLook l = bubbleLook(*this);
     CdrawContext& g = g_graphics.draw;
     g_graphics.states.setBlendMode(1);
     for (int rotation : {30, 120}) {
-        g.drawRing(X, Y, int(r), 0.25f, 5.0f, rotation, c1, inner, 0, 360, 15);
-        g.drawRing(X, Y, int(r), 1.5f, 5.0f, rotation, c2, inner, 0, 360, 15);
+        g.drawRing(l.x, l.y, int(l.r), 0.25f, 5.0f, rotation, l.c1, l.inner, 0, 360, 15);
+        g.drawRing(l.x, l.y, int(l.r), 1.5f, 5.0f, rotation, l.c2, l.inner, 0, 360, 15);
     }
-    g.drawRing(X, Y, int(2 * r), 0.25f, 1.0f, 0, c1, inner, 0, 360, 15);
-    g.drawRing(X, Y, int(2 * r), 1.5f, 1.0f, 0, c2, inner, 0, 360, 15);
-    int glow = int(std::min(s * 1024, 255.0));
-    g.drawPolygon(X, Y, float(r), withAlpha(0xffffff, glow), 0x00ffffff, 2.0f, 0, 24, 4.0f, "");
+    g.drawRing(l.x, l.y, int(2 * l.r), 0.25f, 1.0f, 0, l.c1, l.inner, 0, 360, 15);
+    g.drawRing(l.x, l.y, int(2 * l.r), 1.5f, 1.0f, 0, l.c2, l.inner, 0, 360, 15);
+    int glow = int(std::min(l.s * 1024, 255.0));
+    g.drawPolygon(l.x, l.y, float(l.r), withAlpha(0xffffff, glow), 0x00ffffff, 2.0f, 0, 24, 4.0f, "");
     g_graphics.states.setBlendMode(0);
 }
 

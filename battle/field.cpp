@@ -150,6 +150,24 @@ void collideListWith(CobjectList& list, Clives* object) {
 
 void Cfield::endWorldStep() { lifeLine.dropTagsIfDead(); }
 
+void stepFields(Cfield& field0, Cfield& field1, CobjectList& effects) {
+    Cfield* const fields[2] = {&field0, &field1};
+    for (int i = 0; i < 2; ++i) {
+        fields[1 - i]->collectTargets();
+        fields[i]->step();
+    }
+    // A list iterator survives appends: effects made here step in this frame.
+    for (auto it = effects.begin(); it != effects.end(); ++it)
+        if (*it) (*it)->step();
+    field0.collideIncoming(field1);
+    field1.collideIncoming(field0);
+    sweepDead(effects);
+    sweepDead(field0.objects);
+    sweepDead(field1.objects);
+    field0.endWorldStep();
+    field1.endWorldStep();
+}
+
 // ---------------------------------------------------------------------------
 // Drawing
 

@@ -1,12 +1,8 @@
 #pragma once
 // One player's side of the arena: the hex map, the stock, the lifeline, the
 // character kit, the list of the player's attack objects and unit, the
-// computer player's plan and the collision buckets.
-//
-// A frame of the match, for field 0 then field 1: the other field's
-// collectTargets, then this field's step (update); then the effects; then
-// field 0's collideIncoming(field 1) and field 1's collideIncoming(field 0);
-// then the sweep of dead objects; then each field's endWorldStep.
+// computer player's plan and the collision buckets; and stepFields, the
+// match's world step over both fields.
 #include "battle/character_kit.h"
 #include "battle/cpu_plan.h"
 #include "battle/hex_map.h"
@@ -88,3 +84,10 @@ public:
 // Every object of the list against one object, by the contact of a pair;
 // stops early when the list becomes empty.
 void collideListWith(CobjectList& list, Clives* object);
+
+// One frame of the match's world, the only copy of its order: for field 0
+// then field 1, the other field's collectTargets, then this field's step
+// (update); then the effects; then field 0's collideIncoming(field 1) and
+// field 1's collideIncoming(field 0); then the sweep of dead objects; then
+// each field's endWorldStep.
+void stepFields(Cfield& field0, Cfield& field1, CobjectList& effects);

@@ -339,23 +339,326 @@ int ChexMap::pickSpecialColumn() const {
 
 // ---------------------------------------------------------------------------
 // Look-ahead
+//
+// The computer player simulates up to ten candidates per side and frame, each
+// for tens to hundreds of passes. The rules read only a few plain values of a
+// cell, so the look-ahead runs them on a compact copy of the grid: a full cell
+// is large and its update is a virtual call, and walking 72 of them for every
+// run test made the look-ahead most of a frame's time. simulateMove keeps the
+// rules on the grid itself; both must give the same scores.
+
+namespace {
+
+// The state of a cell that the rules read and write.
+struct CplainCell {
+    int32_t value, offset, runDirections, marked, removeCountdown, chain, collidable;
+
+    void reset() { // as Chex::reset(0): the offset stays
+        value = runDirections = marked = removeCountdown = chain = 0;
+        collidable = 1;
+    }
+};
+
+CplainCell plainCell(const Chex& c) {
+    return {c.value, c.offset, c.runDirections, c.marked, c.removeCountdown, c.chain, c.collidable};
+}
+
+struct CplainGrid {
+    CplainCell at[ChexMap::kRows][ChexMap::kColumns];
+};
+
+// The map's rules in look-ahead mode (no effects, sounds or kit events), on
+// plain values; each step mirrors the ChexMap operation of the same name.
+//
+// Most passes change little: cells wait on a countdown or rest. settle()
+// works column by column and reads only its own column, so a column whose
+// settle changed nothing (and that no run or drop touched since) is skipped,
+// and its settled state is kept from when it last changed. The scan runs only
+// when something a run test reads (a value, an offset, a mark, a countdown
+// entering or leaving the blocking range, run directions) changed since the
+// last scan that found nothing; chains and collidability change no run
+// test's outcome. The flags may be set needlessly, never left unset.
+class ClookAhead {
+public:
+    explicit ClookAhead(const ChexMap& map) : removalDelay_(map.removalDelay) {
+        for (int r = 0; r < ChexMap::kRows; ++r)
+            for (int c = 0; c < ChexMap::kColumns; ++c) start_.at[r][c] = plainCell(map.cells[r][c]);
+        pairs_ = std::min(map.templateCount, 2);
+        for (int i = 0; i < 2 * std::max(pairs_, 0); ++i) templates_[i] = plainCell(map.templates[i]);
+        grid_ = start_;
+        unsettled_ = 0;
+        updateSettled(kAllColumns);
+        startUnsettled_ = unsettled_;
+    }
+
+    // As ChexMap::simulateMove from the map the look-ahead was made of.
+    int simulate(int v, int n, int w) {
+        grid_ = start_;
+        unsettled_ = startUnsettled_;
+        changed_ = kAllColumns;
+        rescan_ = true;
+        bestChain_ = 0;
+        int columns[2] = {0, 0};
+        bool swapped[2] = {false, false};
+        if (v != -1) {
+            const int digits[2] = {v % 10, v / 10};
+            for (int i = 0; i < 2; ++i) {
+                columns[i] = digits[i] % 5;
+                swapped[i] = digits[i] >= 5;
+            }
+        }
+
+        int placed = 0;
+        auto pending = [&] { return v != -1 && placed < pairs_ && (v < 100 || placed == 0); };
+        for (int pass = 0; pass < kMaxSimulationPasses; ++pass) {
+            settle();
+            if (rescan_) scanMatches();
+            const bool waiting = pending(), attempt = waiting && n == 0;
+            if (waiting) {
+                if (n == 0) {
+                    const CplainCell& a = templates_[2 * placed];
+                    const CplainCell& b = templates_[2 * placed + 1];
+                    const bool accepted =
+                        swapped[placed] ? insertPair(columns[placed], b, a) : insertPair(columns[placed], a, b);
+                    if (accepted) {
+                        ++placed;
+                        n = w + 9;
+                    }
+                } else {
+                    --n;
+                }
+            } else if (n > 0) {
+                --n;
+            }
+            updateSettled(changed_);
+            if (unsettled_ == 0 && !pending()) break;
+            // A pass that changed nothing repeats forever: the passes that
+            // follow only count the delay down to the next placement, or, with
+            // nothing left to place (or a placement refused), never end.
+            if (changed_ == 0) {
+                if (!waiting || attempt) break;
+                pass += n;
+                n = 0;
+            }
+        }
+        return bestChain_;
+    }
+
+private:
+    static constexpr unsigned kAllColumns = (1u << ChexMap::kColumns) - 1;
+
+    CplainCell& cell(int c, int r) { return grid_.at[r][c]; }
+
+    void clearChainAndCollide(CplainCell& x) {
+        if (x.chain != 0 || !x.collidable) moved_ = true;
+        x.chain = 0;
+        x.collidable = 1;
+    }
+
+    // Only the columns changed in the last pass; collects this pass's changes.
+    void settle() {
+        const unsigned active = changed_;
+        changed_ = 0;
+        for (int c = 0; c < ChexMap::kColumns; ++c) {
+            if (!(active & (1u << c))) continue;
+            moved_ = false;
+            settleColumn(c);
+            if (moved_) changed_ |= 1u << c;
+        }
+    }
+
+    void settleColumn(int c) {
+        CplainCell& edge = cell(c, 0);
+        if (edge.offset == 0 && !edge.marked) clearChainAndCollide(edge);
+        if (edge.offset > 0) {
+            edge.offset -= 4;
+            moved_ = rescan_ = true;
+        }
+
+        for (int r = 0; r < ChexMap::kRows; ++r) {
+            CplainCell& x = cell(c, r);
+            if (x.value == -1) {
+                x.value = 0;
+                moved_ = rescan_ = true;
+            }
+            if (x.value == 0) continue;
+            if (x.marked) {
+                moved_ = true;
+                --x.removeCountdown;
+                if (x.removeCountdown == removalDelay_ || x.removeCountdown + 1 == removalDelay_) rescan_ = true;
+                if (x.removeCountdown <= 0) removeCell(c, r);
+            }
+            if (r == 0) continue;
+            CplainCell& below = cell(c, r - 1);
+            const int offset = x.offset;
+            if (!x.marked) x.offset += 4;
+            if (below.value > 0 && below.offset < x.offset) {
+                x.offset = below.offset;
+                if (x.marked) {
+                    if (!x.collidable) moved_ = true;
+                    x.collidable = 1;
+                } else {
+                    clearChainAndCollide(x);
+                }
+            }
+            if (x.offset != offset) moved_ = rescan_ = true;
+            if (below.value == 0 && x.offset >= 32) {
+                x.offset -= 32;
+                below = x;
+                x.reset();
+                moved_ = rescan_ = true;
+            }
+        }
+    }
+
+    void removeCell(int c, int r) {
+        moved_ = rescan_ = true;
+        const int chain = cell(c, r).chain + 1;
+        cell(c, r).reset();
+        for (int k = r; k < ChexMap::kRows; ++k) {
+            CplainCell& above = cell(c, k);
+            if (!above.marked && (above.value > 0 || !above.collidable)) above.chain = chain;
+        }
+    }
+
+    void scanMatches() {
+        rescan_ = false;
+        for (int c = 0; c < ChexMap::kColumns; ++c)
+            for (int r = 0; r < ChexMap::kRows; ++r) {
+                // Marking never changes a start cell's value or offset, so a
+                // cell that cannot start a run is skipped for all directions.
+                const CplainCell& s = cell(c, r);
+                if (s.value == 0 || s.value == 9 || s.value == -1 || s.offset != 0) continue;
+                if (c <= 3) {
+                    scanRun(c, r, 1, 0);
+                    if (r < 10) scanRun(c, r, 1, 1);
+                    if (r > 1) scanRun(c, r, 1, -1);
+                }
+                if (r < 10) scanRun(c, r, 0, 1);
+            }
+    }
+
+    // The start (column, row) can start a run, and the run's first three cells
+    // lie inside the grid.
+    void scanRun(int column, int row, int dColumn, int dRow) {
+        const int value = cell(column, row).value;
+        // Every counted cell holds the start's value: with the next two not
+        // both holding it the run stays below 3 (the common case, cheaply).
+        if (cell(column + dColumn, row + dRow).value != value ||
+            cell(column + 2 * dColumn, row + 2 * dRow).value != value)
+            return;
+        const int mask = cell(column, row).runDirections;
+
+        CplainCell* run[12];
+        int n = 0, highest = 0;
+        int c = column, r = row;
+        for (;;) {
+            CplainCell& x = cell(c, r);
+            if (x.marked && x.removeCountdown != 0 && x.removeCountdown != removalDelay_) break;
+            if (x.marked && n > 0 && (x.runDirections & mask)) break;
+            if (x.value != value) break;
+            run[n++] = &x;
+            highest = std::max(highest, x.chain);
+            c += dColumn;
+            r += dRow;
+            if (c < 0 || c >= ChexMap::kColumns || r < 0 || r >= ChexMap::kRows) break;
+            if (cell(c, r).offset != 0) break;
+        }
+        if (n < 3) return;
+
+        rescan_ = true;
+        bestChain_ = std::max(bestChain_, highest + 1);
+        if (value == 7) bestChain_ = 10;
+        const int bit = directionBit(dColumn, dRow);
+        for (int i = 0; i < n; ++i) {
+            run[i]->marked = 1;
+            run[i]->removeCountdown = removalDelay_;
+            run[i]->chain = highest;
+            run[i]->runDirections |= bit;
+            changed_ |= 1u << (column + i * dColumn);
+        }
+    }
+
+    bool insertPair(int k, const CplainCell& left, const CplainCell& right) {
+        if (k < 0 || k > ChexMap::kColumns - 2) return false;
+        for (int c = k; c <= k + 1; ++c) {
+            if (cell(c, 0).offset != 0) return false;
+            for (int r = 0; r < ChexMap::kRows && cell(c, r).value != 0; ++r)
+                if (cell(c, r).marked) return false;
+        }
+        for (int c = k; c <= k + 1; ++c) {
+            int h = 0;
+            while (h < ChexMap::kRows && cell(c, h).value != 0) ++h;
+            if (h == ChexMap::kRows) h = ChexMap::kRows - 1; // the top cell is lost
+            for (int r = h; r >= 1; --r) {
+                cell(c, r) = cell(c, r - 1);
+                cell(c, r).offset += 32;
+            }
+            cell(c, 0) = c == k ? left : right;
+            cell(c, 0).offset = 32;
+        }
+        changed_ |= 3u << k;
+        rescan_ = true;
+        return true;
+    }
+
+    // ChexMap::isSettled, kept per column: recomputed for the given columns.
+    void updateSettled(unsigned columns) {
+        for (int c = 0; c < ChexMap::kColumns; ++c) {
+            if (!(columns & (1u << c))) continue;
+            bool settled = true;
+            for (int r = 0; r < ChexMap::kRows && settled; ++r) {
+                const CplainCell& x = grid_.at[r][c];
+                if (x.value == 0) continue;
+                if (x.marked || x.removeCountdown > 0 || x.offset != 0) settled = false;
+                if (r > 0) {
+                    const int below = grid_.at[r - 1][c].value;
+                    if (below == 0 || below == -1) settled = false;
+                }
+            }
+            if (settled)
+                unsettled_ &= ~(1u << c);
+            else
+                unsettled_ |= 1u << c;
+        }
+    }
+
+    CplainGrid start_, grid_;
+    CplainCell templates_[4] = {};
+    int pairs_ = 0;
+    int removalDelay_ = 30;
+    int bestChain_ = 0;
+    unsigned changed_ = kAllColumns;  // columns changed in the current pass (and so settled next)
+    unsigned unsettled_ = 0;          // columns that are not settled
+    unsigned startUnsettled_ = 0;
+    bool moved_ = false;              // settleColumn changed something
+    bool rescan_ = true;              // the next scan may find a run
+};
+
+} // namespace
 
 int ChexMap::evaluateMoves(int first, int last, CcpuPlan& plan, int delay, bool listAll) {
     simulating = true;
     std::copy(&cells[0][0], &cells[0][0] + kRows * kColumns, &g_lookAheadSnapshot[0][0]);
 
     int best = -1;
-    for (int v = first; v < last; ++v) {
-        int s = simulateMove(v, delay, plan.wait);
-        if (s == 10) {
-            plan.candidates[10].push_back(v);
-            plan.bestScore = std::max(plan.bestScore, 10);
-        } else if (listAll) {
-            int k = std::clamp(std::min(s, plan.depth), 0, CcpuPlan::kScores - 1);
-            plan.candidates[k].push_back(v);
-            plan.bestScore = std::max(plan.bestScore, k);
+    if (first < last) {
+        ClookAhead lookAhead(*this);
+        for (int v = first; v < last; ++v) {
+            const int s = lookAhead.simulate(v, delay, plan.wait);
+            bestChain = s;
+            if (s == 10) {
+                plan.candidates[10].push_back(v);
+                plan.bestScore = std::max(plan.bestScore, 10);
+            } else if (listAll) {
+                int k = std::clamp(std::min(s, plan.depth), 0, CcpuPlan::kScores - 1);
+                plan.candidates[k].push_back(v);
+                plan.bestScore = std::max(plan.bestScore, k);
+            }
+            best = std::max(best, s);
         }
-        best = std::max(best, s);
+        // The grid as a simulation on it leaves it: restored from the snapshot.
+        std::copy(&g_lookAheadSnapshot[0][0], &g_lookAheadSnapshot[0][0] + kRows * kColumns, &cells[0][0]);
     }
 
     simulating = false;

@@ -8,9 +8,9 @@
 // Cells are never created or destroyed during a match: moves copy cell state
 // between slots, after which a slot gets its own column, row and side back.
 //
-// The look-ahead (evaluateMoves) runs the same rules silently on the grid and
-// restores it from g_lookAheadSnapshot: no effects, no sounds, no kit events
-// and no draws from g_random.
+// The look-ahead (evaluateMoves) runs the same rules silently on a copy of the
+// grid and restores the grid from g_lookAheadSnapshot: no effects, no sounds,
+// no kit events and no draws from g_random.
 #include "battle/hex_cell.h"
 
 #include <cstdint>
@@ -68,9 +68,12 @@ public:
     bool hasMarkedCell() const;
 
     // Simulates candidates first .. last - 1 and lists them in the plan;
-    // returns the best score (-1 when the range is empty).
+    // returns the best score (-1 when the range is empty). Runs the rules on
+    // a plain-value copy of the grid, scoring exactly as simulateMove does.
     int evaluateMoves(int first, int last, CcpuPlan& plan, int delay, bool listAll);
-    // One candidate from the snapshot; returns its score (bestChain).
+    // One candidate by the full rules on the grid itself, which is then
+    // restored from the snapshot; returns its score (bestChain). The
+    // straightforward form of evaluateMoves' simulation, kept to check it by.
     int simulateMove(int candidate, int delay, int spacing);
 
     Chex& cellAt(int column, int row) { return cells[row][column]; }

@@ -207,22 +207,7 @@ void Cmaingame::updatePhase() {
     }
 }
 
-void Cmaingame::stepWorld() {
-    for (int i = 0; i < 2; ++i) {
-        fields[1 - i].collectTargets();
-        fields[i].step();
-    }
-    // A list iterator survives appends: effects made here step in this frame.
-    for (auto it = effects.begin(); it != effects.end(); ++it)
-        if (*it) (*it)->step();
-    fields[0].collideIncoming(fields[1]);
-    fields[1].collideIncoming(fields[0]);
-    sweepDead(effects);
-    sweepDead(fields[0].objects);
-    sweepDead(fields[1].objects);
-    fields[0].endWorldStep();
-    fields[1].endWorldStep();
-}
+void Cmaingame::stepWorld() { stepFields(fields[0], fields[1], effects); }
 
 void Cmaingame::draw() {
     renderFields();

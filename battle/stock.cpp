@@ -1,9 +1,8 @@
 #include "battle/stock.h"
 
+#include "battle/battle_globals.h"
 #include "media/draw_context.h"
-#include "media/music_clock.h"
 #include "media/random.h"
-#include "media/sound_manager.h"
 
 #include <algorithm>
 #include <utility>
@@ -89,16 +88,7 @@ bool Cstock::applyCommand(int& dropColumn, int command) {
 }
 
 void Cstock::swapPair() {
-    if (swapAnimation == 0 && g_soundManager.slots) {
-        CsoundEvent event;
-        event.volume = 0;
-        event.pan = side == 0 ? -300 : 300;
-        event.frequency = 44100;
-        event.period = 1;
-        event.division = g_quantize;
-        event.offset = 0;
-        g_soundManager.slots[kSwapSoundSlot].queue(event);
-    }
+    if (swapAnimation == 0) queueSlotSound(kSwapSoundSlot, 0, side == 0 ? -300 : 300);
     swapAnimation = 32;
     std::swap(pair[0], pair[1]);
 }

@@ -83,6 +83,7 @@ CtextureRecord* CdrawContext::getTexture(const std::string& name) {
     if (auto rt = renderTargets.find(name); rt != renderTargets.end()) return rt->second.get();
     if (auto t = textures.find(name); t != textures.end()) return t->second.get();
 
+    if (loadLog) loadLog->insert(name);
     auto rec = std::make_unique<CtextureRecord>();
     platform::gfx::Image image;
     if (device && platform::gfx::loadImage(formatText("data/graphics/%s", name.c_str()), image)) {

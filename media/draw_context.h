@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
     std::map<std::string, std::unique_ptr<CtextureRecord>> textures;
     std::map<std::string, std::unique_ptr<CrenderTarget>> renderTargets;
     CrenderTarget backBuffer;
+    // Tests: when set, getTexture adds each image name it goes to the files
+    // for (render targets and names it knows already aside).
+    std::set<std::string>* loadLog = nullptr;
 
     CdrawContext() = default;
     ~CdrawContext();

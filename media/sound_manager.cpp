@@ -121,7 +121,10 @@ Csound::Csound(const std::string& pathStem) : path(pathStem) {
 
 Csound::~Csound() { release(); }
 
+std::set<std::string>* Csound::loadLog = nullptr;
+
 SoundResult Csound::loadStem(const std::string& stem) {
+    if (loadLog) loadLog->insert(stem);
     path = stem;
     if (load(false, stem + ".wav") == SoundResult::Ok) return SoundResult::Ok;
     if (load(true, stem + ".ogg") == SoundResult::Ok) return SoundResult::Ok;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace platform {
@@ -41,6 +42,8 @@ public:
     Csound& operator=(const Csound&) = delete;
 
     SoundResult loadStem(const std::string& stem);
+    // Tests: when set, every stem loadStem is given is added here.
+    static std::set<std::string>* loadLog;
     SoundResult load(bool isOgg, const std::string& path);
     void release();
 

@@ -145,10 +145,9 @@ std::unique_ptr<Font> Font::open(const std::string& face, int height, int charse
         TTF_SetFontSize(f, size);
     }
     while (size > 1 && TTF_FontHeight(f) > height) TTF_SetFontSize(f, --size);
-    while (true) {
-        TTF_SetFontSize(f, size + 1);
-        if (TTF_FontHeight(f) > height) break;
-        ++size;
+    // Bounded: a font of fixed bitmap sizes keeps its height whatever size is asked.
+    for (int limit = 4 * height + 16; size < limit; ++size) {
+        if (TTF_SetFontSize(f, size + 1) != 0 || TTF_FontHeight(f) > height) break;
     }
     TTF_SetFontSize(f, size);
     TTF_SetFontHinting(f, TTF_HINTING_NORMAL);

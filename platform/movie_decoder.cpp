@@ -52,8 +52,8 @@ struct MovieDecoder::Impl {
     bool decoderDone = false; // the decoder gave its last frame
     bool haveNext = false;
     bool sawKey = false;      // frames before the first key frame after a jump are unusable
-    double lastTime = -1;
-    bool inSync = true;       // the decoder stands just after the shown frame     // time of the last decoded frame, for frames without one
+    double lastTime = -1;     // time of the last decoded frame, for frames without one
+    bool inSync = true;       // the decoder stands just after the shown frame
     int budget = 0;
 
     ~Impl() {

@@ -137,13 +137,13 @@ bool CgameApp::freeBattleSetupScreen() {
             const CfreeBattlePart& part = c.players[p];
             character[p] = part.character;
             handicap[p] = part.handicap;
-            // Only codes of a packed set-up come back; anything else counts
-            // as the mouse, so the labels stay in range.
+            // Codes below 10 are the controller itself; one that has no label
+            // (3 to 9) counts as the mouse, and a level past 10 as 10.
             if (part.code >= 10) {
                 controller[p] = kControllerComputer;
                 level[p] = part.code - 10 > 10 ? 10 : part.code - 10;
             } else {
-                controller[p] = part.code == 1 ? 1 : 0;
+                controller[p] = part.code <= kControllerComputer ? part.code : 0;
             }
         }
     }

@@ -40,8 +40,9 @@ bool nextFrame() {
         uint32_t target = g_pacingBase + uint32_t(int64_t(g_pacingFrames) * 1000 / 60);
         int32_t remaining = int32_t(target - platform::nowMs());
         platform::sleepMs(uint32_t(std::clamp<int32_t>(remaining, 1, 16)));
-        // Only a wrapped clock puts the target this far ahead.
-        if (int32_t(target - platform::nowMs()) > 200) g_pacingFrames = 0;
+        // Unsigned on purpose: near the clock's wrap the target seems far
+        // ahead, and the schedule starts afresh from the next frame.
+        if (target > platform::nowMs() + 200u) g_pacingFrames = 0;
     }
 
     // 3. window events

@@ -75,7 +75,7 @@ TEST_F(CpuPlayerTest, Level10IdlesAfterADropThenPlaysFallbacks) {
         f().update();
         if (f().map.countColouredCells() == before + 2) accepted.push_back(frame);
     }
-    // Fallbacks from the third frame (the start counter is -2), refused until
+    // Fallbacks from the second frame (the start counter is -2), refused until
     // the pair is ready in frame 33; then 121 frames of idling.
     ASSERT_EQ(accepted, (std::vector<int>{33, 155}));
     ASSERT_FALSE(acting.empty());
@@ -307,18 +307,7 @@ std::vector<int> playTrace(uint32_t seed, int frames, int type0, int type1, int&
             trace.push_back(fields[i].command);
             drops += commandDrops(fields[i].command);
         }
-        for (int i = 0; i < 2; ++i) {
-            fields[1 - i].collectTargets();
-            fields[i].step();
-        }
-        for (auto& e : effects) e->step();
-        fields[0].collideIncoming(fields[1]);
-        fields[1].collideIncoming(fields[0]);
-        sweepDead(effects);
-        sweepDead(fields[0].objects);
-        sweepDead(fields[1].objects);
-        fields[0].endWorldStep();
-        fields[1].endWorldStep();
+        stepFields(fields[0], fields[1], effects);
         g_soundEvents.clear();
     }
     for (auto& row : fields[0].map.cells)

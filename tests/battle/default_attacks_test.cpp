@@ -32,10 +32,7 @@ protected:
     }
     template <class T>
     std::vector<T*> spawned() {
-        std::vector<T*> out;
-        for (auto& o : objects)
-            if (auto* t = dynamic_cast<T*>(o.get())) out.push_back(t);
-        return out;
+        return objectsOfType<T>(objects);
     }
 
     ChexMap map;

@@ -59,18 +59,7 @@ protected:
 
     // One world step as the match takes it.
     void stepWorld() {
-        for (int i = 0; i < 2; ++i) {
-            fields[1 - i].collectTargets();
-            fields[i].step();
-        }
-        for (auto it = effects.begin(); it != effects.end(); ++it) (*it)->step();
-        fields[0].collideIncoming(fields[1]);
-        fields[1].collideIncoming(fields[0]);
-        sweepDead(effects);
-        sweepDead(fields[0].objects);
-        sweepDead(fields[1].objects);
-        fields[0].endWorldStep();
-        fields[1].endWorldStep();
+        stepFields(fields[0], fields[1], effects);
         g_soundEvents.clear(); // nothing ticks the clock here
     }
 

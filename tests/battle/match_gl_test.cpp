@@ -4,7 +4,7 @@
 #include "media/draw_context.h"
 #include "platform/gfx_device.h"
 #include "platform/gfx_image.h"
-#include "platform/window.h"
+#include "tests/support/gl_test_window.h"
 #include "tests/support/match_harness.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,16 +37,8 @@ int pixelsDifferentFrom(const std::vector<uint8_t>& rgba, int x0, int y0, int w,
 TEST(MatchOnOpenGl, WholeComputerMatchWithScreenshots) {
     MatchDataDir dir;
     ASSERT_TRUE(dir.tablesLoaded());
-    platform::WindowConfig config;
-    config.title = "match test";
-    std::string error;
-    ASSERT_TRUE(platform::openWindow(config, error)) << error;
-    auto device = platform::gfx::createGlDevice(error);
-    ASSERT_TRUE(device) << error;
-    g_graphics.setDevice(std::move(device));
-    g_graphics.states.setStartStates();
-    g_graphics.draw.init(g_graphics.device);
-    createRenderTargets();
+    GlTestWindow window;
+    ASSERT_TRUE(window.open("match test"));
 
     std::vector<Shot> shots;
     {
@@ -87,8 +79,7 @@ TEST(MatchOnOpenGl, WholeComputerMatchWithScreenshots) {
         EXPECT_GT(pixelsDifferentFrom(shot.rgba, 40, 40, 240, 400, bg), 240 * 400 / 20) << shot.frame;
         EXPECT_GT(pixelsDifferentFrom(shot.rgba, 360, 40, 240, 400, bg), 240 * 400 / 20) << shot.frame;
     }
-    g_graphics.shutdown();
-    platform::closeWindow();
+    window.close();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "battle/battle_globals.h"
 #include "battle/object_list.h"
 #include "media/music_clock.h"
+#include "tests/support/objects_of.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,7 @@ protected:
     // Effects of type T in the effect list.
     template <class T>
     std::vector<T*> effectsOf() {
-        std::vector<T*> out;
-        for (auto& e : effects)
-            if (auto* t = dynamic_cast<T*>(e.get())) out.push_back(t);
-        return out;
+        return objectsOfType<T>(effects);
     }
 
     CobjectList effects;

@@ -219,4 +219,52 @@ TEST_F(StockTest, OutsideCommandsKeepTheCursorOnTheEdge) {
     }
 }
 
+// Where the pair and the previews are drawn: the centres of the shadow discs
+// (the pair, in "field") and of the figures' glows (the previews, in "stock").
+TEST_F(StockTest, DrawsThePairBeyondTheOwnEdgeAndTheReservePreviewsIntoStock) {
+    using platform::gfx::Primitive;
+    auto& dev = g_graphics.useRecordingDevice(true);
+    const auto fieldTarget = g_graphics.draw.getTexture("field")->texture;
+    const auto stockTarget = g_graphics.draw.getTexture("stock")->texture;
+    struct Case {
+        int side, swapAnimation, offset;
+        float x0, x1, y; // centres of the two halves in "field"
+    };
+    // Cursor 1: halves in columns 1 and 2 at row -1.25 - offset / 32; a swap
+    // half way through puts both in the middle.
+    for (Case c : {Case{0, 0, 0, 192, 224, 840}, Case{1, 0, 0, 288, 256, 24}, Case{0, 16, 32, 208, 208, 872},
+                   Case{1, 16, 32, 272, 272, -8}}) {
+        SCOPED_TRACE(c.side * 100 + c.swapAnimation);
+        Cstock s;
+        s.side = uint8_t(c.side);
+        s.reset(0);
+        s.cursor = 1;
+        s.reserve = 2;
+        s.swapAnimation = c.swapAnimation;
+        s.pair[0].value = 1;
+        s.pair[1].value = 2;
+        s.pair[0].offset = s.pair[1].offset = c.offset;
+        for (int i = 0; i < 6; ++i) s.preview[i].value = 1 + i;
+        g_graphics.draw.selectRenderTarget("field", false);
+        dev.forget();
+        s.draw();
+        g_graphics.draw.fillRect(0, 0, 1, 1, 0xFF000000u, 0); // where the stock left the selection
+
+        std::vector<std::pair<float, float>> discs, glows;
+        for (const auto& d : dev.draws) {
+            if (d.type != Primitive::TriangleFan || d.vertices.empty()) continue;
+            if (d.target == fieldTarget && d.vertices[0].colour == 0xC0000000u)
+                discs.push_back({d.vertices[0].x, d.vertices[0].y});
+            if (d.target == stockTarget && (d.vertices[0].colour >> 24) == 0x80u)
+                glows.push_back({d.vertices[0].x, d.vertices[0].y});
+        }
+        EXPECT_EQ(discs, (std::vector<std::pair<float, float>>{{c.x0, c.y}, {c.x1, c.y}}));
+        // Only the reserve's pairs, facing up whatever the side, at 20-pixel steps.
+        const float px = float(14 + 128 * c.side);
+        EXPECT_EQ(glows, (std::vector<std::pair<float, float>>{{px, 22}, {px + 20, 22}, {px, 42}, {px + 20, 42}}));
+        EXPECT_EQ(dev.draws.back().target, fieldTarget);
+        for (const Chex& cell : s.preview) EXPECT_EQ(cell.side, c.side); // drawing changed nothing
+    }
+}
+
 } // namespace

@@ -3,29 +3,17 @@
 #include "platform/message_box.h"
 #include "shell/startup.h"
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 const std::string kEtc = std::string(DZ_SOURCE_DIR) + "/data/etc/";
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class OwnTables : public ::testing::Test {
 protected:
@@ -38,7 +26,7 @@ protected:
 
 TEST_F(OwnTables, FilesUseCrLfAndEndWithALineEnd) {
     for (const char* name : {"char.txt", "stages.txt"}) {
-        std::string s = slurp(kEtc + name);
+        std::string s = readWholeFile(kEtc + name);
         ASSERT_GE(s.size(), 2u) << name;
         EXPECT_EQ(s.substr(s.size() - 2), "\r\n") << name;
         for (size_t i = 0; i < s.size(); ++i) {
@@ -97,13 +85,8 @@ TEST_F(OwnTables, StageRowsFollowThePlan) {
 // Runs start-up's table loading in an empty folder.
 class StartUpTables : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
-    }
-    void TearDown() override { std::filesystem::current_path(old_); }
     TempDir dir_;
-    std::filesystem::path old_;
+    ScopedWorkingDir inDir_{dir_.path()};
 };
 
 TEST_F(StartUpTables, MissingCharacterTableShowsABoxAndWritesStandardError) {
@@ -117,8 +100,8 @@ TEST_F(StartUpTables, MissingCharacterTableShowsABoxAndWritesStandardError) {
 }
 
 TEST_F(StartUpTables, ShortStageTableNamesTheFileAndTheRow) {
-    dir_.write("data/etc/char.txt", slurp(kEtc + "char.txt"));
-    std::string stages = slurp(kEtc + "stages.txt");
+    dir_.write("data/etc/char.txt", readWholeFile(kEtc + "char.txt"));
+    std::string stages = readWholeFile(kEtc + "stages.txt");
     stages.resize(stages.size() - 3); // the last thumbnail's quote is never closed
     dir_.write("data/etc/stages.txt", stages);
     platform::ScriptedMessageBoxes boxes;
@@ -132,8 +115,8 @@ TEST_F(StartUpTables, ShortStageTableNamesTheFileAndTheRow) {
 }
 
 TEST_F(StartUpTables, CompleteTablesLoadWithoutABox) {
-    dir_.write("data/etc/char.txt", slurp(kEtc + "char.txt"));
-    dir_.write("data/etc/stages.txt", slurp(kEtc + "stages.txt"));
+    dir_.write("data/etc/char.txt", readWholeFile(kEtc + "char.txt"));
+    dir_.write("data/etc/stages.txt", readWholeFile(kEtc + "stages.txt"));
     platform::ScriptedMessageBoxes boxes;
     EXPECT_TRUE(loadTablesAtStartUp());
     EXPECT_TRUE(boxes.shown.empty());
@@ -147,36 +130,10 @@ TEST(StartUpProgram, WithoutTablesEndsWithAnErrorCode) {
     const std::string exe = dir.file("dazera");
     std::filesystem::copy_file(DZ_GAME_EXE, exe);
     const std::string errFile = dir.file("stderr.txt");
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string v = *e;
-        if (v.rfind("SDL_VIDEODRIVER=", 0) != 0 && v.rfind("SDL_AUDIODRIVER=", 0) != 0) env.push_back(v);
-    }
-    env.push_back("SDL_VIDEODRIVER=offscreen");
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> envp;
-    for (auto& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0, code = -2;
-    for (int i = 0; i < 200; ++i) { // at most 20 s
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            break;
-        }
-        usleep(100000);
-    }
-    if (code == -2) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    std::string err = slurp(errFile);
+    const pid_t pid = startChild(exe, "offscreen", errFile);
+    ASSERT_GT(pid, 0);
+    const int code = waitChildExit(pid);
+    std::string err = readWholeFile(errFile);
     EXPECT_EQ(code, 1) << err;
     EXPECT_NE(err.find("data/etc/char.txt"), std::string::npos) << err;
 }

@@ -3,13 +3,12 @@
 #include "media/draw_context.h"
 #include "platform/gfx_recording.h"
 #include "platform/message_box.h"
-#include "platform/window.h"
 #include "tests/platform/movie_files.h"
+#include "tests/support/gl_test_window.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 using namespace movie_files;
 
@@ -43,14 +42,6 @@ protected:
         return n;
     }
 };
-
-::testing::AssertionResult near(Rgb got, Rgb want) {
-    if (std::abs(got.r - want.r) <= kTolerance && std::abs(got.g - want.g) <= kTolerance &&
-        std::abs(got.b - want.b) <= kTolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want (" << want.r
-                                         << "," << want.g << "," << want.b << ")";
-}
 
 } // namespace
 
@@ -230,22 +221,9 @@ protected:
     platform::ScriptedMessageBoxes boxes;
     TempDir dir;
 
-    void SetUp() override {
-        platform::WindowConfig config;
-        config.title = "movie";
-        std::string error;
-        ASSERT_TRUE(platform::openWindow(config, error)) << error;
-        auto dev = platform::gfx::createGlDevice(error);
-        ASSERT_TRUE(dev) << error;
-        g_graphics.setDevice(std::move(dev));
-        g_graphics.states.setStartStates();
-        g_graphics.draw.init(g_graphics.device);
-        createRenderTargets();
-    }
-    void TearDown() override {
-        g_graphics.shutdown();
-        platform::closeWindow();
-    }
+    GlTestWindow window;
+
+    void SetUp() override { ASSERT_TRUE(window.open("movie")); }
 };
 
 } // namespace

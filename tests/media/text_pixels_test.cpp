@@ -2,7 +2,7 @@
 #include "media/draw_context.h"
 #include "media/glyph_text.h"
 #include "platform/gfx_device.h"
-#include "platform/window.h"
+#include "tests/support/gl_test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +14,13 @@ namespace {
 
 class TextPixelsTest : public ::testing::Test {
 protected:
+    GlTestWindow window;
+
     void SetUp() override {
-        platform::WindowConfig config;
-        config.title = "text";
-        std::string error;
-        ASSERT_TRUE(platform::openWindow(config, error)) << error;
-        auto dev = platform::gfx::createGlDevice(error);
-        ASSERT_TRUE(dev) << error;
-        g_graphics.setDevice(std::move(dev));
-        g_graphics.states.setStartStates();
-        g_graphics.draw.init(g_graphics.device);
-        createRenderTargets();
+        ASSERT_TRUE(window.open("text"));
         clearTextCache();
     }
-    void TearDown() override {
-        clearTextCache();
-        g_graphics.shutdown();
-        platform::closeWindow();
-    }
+    void TearDown() override { clearTextCache(); }
 
     // RGBA of the whole back buffer after clearing it and drawing `draw`.
     template <class F> std::vector<uint8_t> backBufferAfter(F draw) {

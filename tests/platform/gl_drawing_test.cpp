@@ -2,7 +2,7 @@
 #include "media/draw_context.h"
 #include "platform/gfx_device.h"
 #include "platform/gfx_image.h"
-#include "platform/window.h"
+#include "tests/support/gl_test_window.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,22 +19,12 @@ using Rgba = std::array<int, 4>;
 
 class GlDrawing : public ::testing::Test {
 protected:
+    GlTestWindow window;
+
     void SetUp() override {
-        platform::WindowConfig config;
-        config.title = "gl drawing test";
-        std::string error;
-        ASSERT_TRUE(platform::openWindow(config, error)) << error;
-        auto device = platform::gfx::createGlDevice(error);
-        ASSERT_TRUE(device) << error;
-        g_graphics.setDevice(std::move(device));
-        g_graphics.states.setStartStates();
-        g_graphics.draw.init(g_graphics.device);
+        ASSERT_TRUE(window.open("gl drawing test", false));
         g_graphics.states.setBlendMode(0);
         dev = g_graphics.device;
-    }
-    void TearDown() override {
-        g_graphics.shutdown();
-        platform::closeWindow();
     }
 
     Rgba pixel(platform::gfx::TextureId target, uint32_t x, uint32_t y) {
@@ -223,8 +213,7 @@ TEST_F(GlDrawing, TargetAboveTheLimitHasNoTexture) {
 TEST_F(GlDrawing, ImageFileIsDrawnWithItsColourKeyTransparent) {
     // Images are found relative to the working folder: work in a fresh one.
     TempDir dir;
-    std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    ScopedWorkingDir inDir(dir.path());
     std::filesystem::create_directories("data/graphics/test_gl");
     std::vector<uint8_t> px = {128, 0, 128, 255, 10, 200, 30, 255};
     ASSERT_TRUE(platform::gfx::savePng("data/graphics/test_gl/two.png", 2, 1, px));
@@ -232,7 +221,6 @@ TEST_F(GlDrawing, ImageFileIsDrawnWithItsColourKeyTransparent) {
     draw.drawSprite(0, 0, 2, 1, 0xFFFFFFFF, 0, 0, 1, 1, 0, 0, 0, 0, "test_gl/two.png");
     EXPECT_EQ(at(0, 0), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(at(1, 0), (Rgba{10, 200, 30, 255}));
-    std::filesystem::current_path(before);
 }
 
 // A busy scene of every kind of drawing the game does, into two targets

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -27,14 +26,6 @@ Rgb pixelAt(const MovieDecoder& d, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-::testing::AssertionResult near(Rgb got, Rgb want) {
-    if (std::abs(got.r - want.r) <= kTolerance && std::abs(got.g - want.g) <= kTolerance &&
-        std::abs(got.b - want.b) <= kTolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want (" << want.r
-                                         << "," << want.g << "," << want.b << ")";
-}
-
 } // namespace
 
 TEST(MovieEncoder, RefusesSizesAndRatesMpeg1CannotCarry) {
@@ -53,9 +44,9 @@ TEST(MovieEncoder, SameFramesGiveTheSameBytes) {
     TempDir dir;
     writeColourMovieOrFail(dir.file("a.mpeg"), 20, 30);
     writeColourMovieOrFail(dir.file("b.mpeg"), 20, 30);
-    std::string a = readAll(dir.file("a.mpeg"));
+    std::string a = readWholeFile(dir.file("a.mpeg"));
     EXPECT_GT(a.size(), 1000u);
-    EXPECT_EQ(a, readAll(dir.file("b.mpeg")));
+    EXPECT_EQ(a, readWholeFile(dir.file("b.mpeg")));
 }
 
 TEST(MovieEncoder, StrideLetsRowsCarryPadding) {
@@ -198,7 +189,7 @@ TEST(MovieDecoder, MissingFileIsNotFound) {
 TEST(MovieDecoder, TruncatedMovieNeverHangs) {
     TempDir dir;
     writeColourMovieOrFail(dir.file("m.mpeg"), 40, 25);
-    std::string whole = readAll(dir.file("m.mpeg"));
+    std::string whole = readWholeFile(dir.file("m.mpeg"));
     int opened = 0;
     for (size_t cut : {whole.size() / 10, whole.size() / 3, whole.size() * 2 / 3}) {
         dir.write("cut.mpeg", whole.substr(0, cut));
@@ -217,7 +208,7 @@ TEST(MovieDecoder, TruncatedMovieNeverHangs) {
 TEST(MovieDecoder, CorruptedMiddleStillDecodes) {
     TempDir dir;
     writeColourMovieOrFail(dir.file("m.mpeg"), 40, 25);
-    std::string bytes = readAll(dir.file("m.mpeg"));
+    std::string bytes = readWholeFile(dir.file("m.mpeg"));
     std::string noise = randomBytes(bytes.size() / 4, 3);
     bytes.replace(bytes.size() / 3, noise.size(), noise);
     dir.write("c.mpeg", bytes);

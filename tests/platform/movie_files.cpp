@@ -2,8 +2,7 @@
 
 #include "platform/movie_encoder.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
 #include <random>
 
 namespace movie_files {
@@ -70,9 +69,12 @@ std::string rawPictures(int w, int h, int frames) {
     return s;
 }
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+::testing::AssertionResult near(Rgb got, Rgb want) {
+    if (std::abs(got.r - want.r) <= kTolerance && std::abs(got.g - want.g) <= kTolerance &&
+        std::abs(got.b - want.b) <= kTolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want (" << want.r
+                                         << "," << want.g << "," << want.b << ")";
 }
 
 } // namespace movie_files

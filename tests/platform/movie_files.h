@@ -1,5 +1,7 @@
 #pragma once
 // Movie files for the movie tests, made while the tests run.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ std::string waveFile();
 // Raw 4:2:0 pictures of any declared size, with the given number of frames.
 std::string rawPictures(int w, int h, int frames);
 
-std::string readAll(const std::string& path);
+// Within kTolerance of `want` on every channel; the failure shows both colours.
+::testing::AssertionResult near(Rgb got, Rgb want);
 
 } // namespace movie_files

@@ -10,18 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::create_directory_symlink(std::getenv("DZ_DATA_DIR"), dir_.file("data"));
-        std::filesystem::create_directory(dir_.file("user"));
-        std::filesystem::current_path(dir_.path());
         rec_ = &g_graphics.useRecordingDevice(true);
         g_input.reset();
         g_buttonHovered = g_buttonHoveredBefore = false;
@@ -34,7 +29,6 @@ protected:
         g_soundManager.clearRegistry();
         g_soundManager.setMasterVolume(0);
         g_graphics.shutdown();
-        std::filesystem::current_path(previous_);
     }
 
     // Plays of a sound since the last call for that name (fewer than 8).
@@ -55,8 +49,7 @@ protected:
         g_input.mouseY = y;
     }
 
-    TempDir dir_;
-    std::filesystem::path previous_;
+    GameDataFolder dir_;
     platform::gfx::RecordingDevice* rec_ = nullptr;
     std::unique_ptr<CgameApp> app_;
     std::map<std::string, int> lastVoice_;

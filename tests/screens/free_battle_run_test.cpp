@@ -15,12 +15,12 @@
 #include "screens/options.h"
 #include "shell/next_frame.h"
 #include "shell/startup.h"
+#include "tests/support/gl_test_window.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -169,25 +169,12 @@ void frameHook() { g_driver->onFrame(); }
 class FreeBattleRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::create_directory_symlink(std::getenv("DZ_DATA_DIR"), dir_.file("data"));
-        std::filesystem::create_directory(dir_.file("user"));
-        std::filesystem::current_path(dir_.path());
         platform::resetQuit();
         resetFramePacing();
         g_visualSync = 0;
-        platform::WindowConfig config;
-        config.title = "free battle";
-        std::string error;
-        ASSERT_TRUE(platform::openWindow(config, error)) << error;
-        auto dev = platform::gfx::createGlDevice(error);
-        ASSERT_TRUE(dev) << error;
-        g_graphics.setDevice(std::move(dev));
-        g_graphics.states.setStartStates();
-        g_graphics.draw.init(g_graphics.device);
+        ASSERT_TRUE(window_.open("free battle"));
         g_input.reset();
         g_input.init();
-        createRenderTargets();
         drawGlyphAtlases();
         g_graphics.draw.selectRenderTarget("", false);
     }
@@ -196,13 +183,11 @@ protected:
         setTextDrawLog(nullptr);
         g_input.release();
         g_input.reset();
-        g_graphics.shutdown();
-        platform::closeWindow();
+        window_.close();
         platform::resetQuit();
-        std::filesystem::current_path(previous_);
     }
-    TempDir dir_;
-    std::filesystem::path previous_;
+    GameDataFolder dir_;
+    GlTestWindow window_;
     platform::ManualClock clock_{1000};
     platform::ScopedClock installedClock_{clock_};
 };

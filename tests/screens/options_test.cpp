@@ -148,15 +148,7 @@ TEST(Progress, StagesAndGridCellsOpenByBit) {
 // The application object in a folder of its own, with the game's tables.
 class AppOptions : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::create_directory_symlink(std::getenv("DZ_DATA_DIR"), dir_.file("data"));
-        std::filesystem::create_directory(dir_.file("user"));
-        std::filesystem::current_path(dir_.path());
-    }
-    void TearDown() override { std::filesystem::current_path(previous_); }
-    TempDir dir_;
-    std::filesystem::path previous_;
+    GameDataFolder dir_;
 };
 
 TEST_F(AppOptions, EveryOptionSurvivesASaveAndAFreshStart) {

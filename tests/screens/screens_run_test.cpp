@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/input_devices.h"
 #include "platform/window.h"
+#include "screens/free_battle.h"
 #include "shell/next_frame.h"
 
 #include <functional>
@@ -171,6 +172,50 @@ TEST_F(ScreensRun, OptionsAreWrittenAtOnceAndEscapeReturnsToTheMenu) {
     ASSERT_TRUE(bytes);
     ASSERT_EQ(bytes->size(), 12u);
     EXPECT_EQ((*bytes)[kOptMasterVolume], 16);
+}
+
+// Entered with a choice word, the set-up screen shows it again: a computer at
+// level 10 as "Lv.X", controller code 2 as the computer at the default level;
+// a right click on a computer's portrait makes it the mouse player.
+TEST_F(ScreensRun, SetUpShowsTheChoiceWordAgain) {
+    CfreeBattleChoice c;
+    c.players[0] = {3, 20, 2};
+    c.players[1] = {9, 2, 1};
+    app_->freeBattleChoice = packFreeBattleChoice(c);
+    app_->screens = {&CgameApp::mainMenuScreen, &CgameApp::freeBattleSetupScreen};
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (const auto& t : steps.textLog) n += t.text == text;
+        return n;
+    };
+    std::map<std::string, int> before, after;
+    const char* const watched[] = {"CPU", "Player(by Mouse)", "Lv.X", "Lv.5", "Hc.2", "Hc.1", "Corsair", "Malady"};
+    steps.steps = {
+        {[&] { return on(&CgameApp::freeBattleSetupScreen); },
+         [&] {
+             for (const char* t : watched) before[t] = count(t);
+             script.pointer(520, 376, at());
+             script.hold(kMouseRight, at() + 1);
+         }},
+        {[] { return true; }, [&] {
+             for (const char* t : watched) after[t] = count(t);
+             platform::postQuit();
+         }},
+    };
+    run();
+    EXPECT_EQ(steps.done, steps.steps.size());
+    EXPECT_EQ(before["CPU"], 2);
+    EXPECT_EQ(before["Player(by Mouse)"], 0);
+    EXPECT_EQ(before["Lv.X"], 1);
+    EXPECT_EQ(before["Lv.5"], 1);
+    EXPECT_EQ(before["Hc.2"], 1);
+    EXPECT_EQ(before["Hc.1"], 1);
+    EXPECT_EQ(before["Corsair"], 5); // four shadows and the name
+    EXPECT_EQ(before["Malady"], 5);
+    EXPECT_EQ(after["CPU"], 1);
+    EXPECT_EQ(after["Player(by Mouse)"], 1);
+    EXPECT_EQ(after["Lv.X"], 1);
+    EXPECT_EQ(after["Lv.5"], 0);
 }
 
 } // namespace

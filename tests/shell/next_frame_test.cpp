@@ -1,10 +1,15 @@
 #include "shell/next_frame.h"
 
+#include "media/draw_context.h"
+#include "media/input_state.h"
 #include "platform/clock.h"
+#include "platform/gfx_recording.h"
 #include "platform/window.h"
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -75,20 +80,57 @@ TEST_F(NextFrame, VisualSyncSleepsOneMillisecondAndKeepsNoSchedule) {
 }
 
 TEST_F(NextFrame, AWrappedClockTakesANewBase) {
-    clock.set(0xFFFFFF00u);
+    // Within 200 ms of the clock's wrap the target looks far ahead, so each
+    // frame starts a new schedule (a full 16 ms sleep from a fresh base);
+    // after the wrap the schedule holds 60 frames per second again.
+    clock.set(0xFFFFFFFFu - 2000);
+    std::vector<uint32_t> freshBases;
+    for (bool first = true; clock.nowMs() > 0x80000000u; first = false) {
+        clock.advance(2);
+        uint32_t before = clock.nowMs();
+        nextFrame();
+        if (!first && clock.lastSleepMs() == 16) freshBases.push_back(before);
+    }
+    EXPECT_GE(freshBases.size(), 10u);
+    for (uint32_t t : freshBases) {
+        // as a signed time, the wrap is 0
+        EXPECT_GE(int32_t(t), -240) << "a new base long before the wrap";
+        EXPECT_LT(int32_t(t), 20) << "a new base long after the wrap";
+    }
+
     uint32_t start = clock.nowMs();
     for (int i = 0; i < 600; ++i) {
         clock.advance(2);
         nextFrame();
         EXPECT_LE(clock.lastSleepMs(), 16u);
     }
-    EXPECT_NEAR(double(uint32_t(clock.nowMs() - start)), 10000.0, 16.0);
+    EXPECT_NEAR(double(clock.nowMs() - start), 10000.0, 16.0);
 }
 
 TEST_F(NextFrame, AClosedWindowReturnsTrue) {
     platform::postQuit();
     EXPECT_TRUE(nextFrame());
     EXPECT_TRUE(nextFrame()); // and keeps doing so while loops unwind
+}
+
+TEST_F(NextFrame, AClosedWindowPresentsButNeitherPollsNorBeginsAScene) {
+    platform::gfx::RecordingDevice& rec = g_graphics.useRecordingDevice();
+    g_graphics.states.setBlendMode(4);
+    ASSERT_FALSE(nextFrame());
+    ASSERT_EQ(rec.clears.size(), 1u);
+    EXPECT_EQ(rec.clears[0].colour, 0xFF000000u);
+    EXPECT_EQ(rec.clears[0].depth, 1.0f);
+    EXPECT_EQ(rec.state().blendOp, platform::gfx::BlendOp::Add); // mode 0 again
+    int polled = g_input.frameCount;
+
+    platform::postQuit();
+    g_graphics.states.setBlendMode(4);
+    EXPECT_TRUE(nextFrame());
+    EXPECT_EQ(rec.presents, 2);
+    EXPECT_EQ(rec.clears.size(), 1u);
+    EXPECT_EQ(g_input.frameCount, polled);
+    EXPECT_EQ(rec.state().blendOp, platform::gfx::BlendOp::ReverseSubtract);
+    g_graphics.shutdown();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "battle/field.h"
 #include "battle/match.h"
 #include "tests/support/match_harness.h"
+#include "tests/support/objects_of.h"
 
 #include <cstdint>
 #include <memory>
@@ -116,10 +117,7 @@ public:
     // Objects of class T (or derived) on the side's list, in list order.
     template <class T>
     std::vector<T*> objectsOf(int side) {
-        std::vector<T*> out;
-        for (auto& entry : match_->fields[side].objects)
-            if (auto* t = dynamic_cast<T*>(entry.get())) out.push_back(t);
-        return out;
+        return objectsOfType<T>(match_->fields[side].objects);
     }
     template <class T>
     T* firstOf(int side) {
@@ -128,10 +126,7 @@ public:
     }
     template <class T>
     std::vector<T*> effectsOf() {
-        std::vector<T*> out;
-        for (auto& entry : match_->effects)
-            if (auto* t = dynamic_cast<T*>(entry.get())) out.push_back(t);
-        return out;
+        return objectsOfType<T>(match_->effects);
     }
 
 private:

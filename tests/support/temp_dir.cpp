@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 TempDir::TempDir() {
@@ -26,4 +27,25 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 std::string testOutputDir() {
     const char* dir = std::getenv("DZ_TEST_OUTPUT");
     return dir ? dir : ".";
+}
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ScopedWorkingDir::ScopedWorkingDir(const std::string& path) : previous_(std::filesystem::current_path().string()) {
+    std::filesystem::current_path(path);
+}
+
+ScopedWorkingDir::~ScopedWorkingDir() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+}
+
+GameDataFolder::GameDataFolder() : current_(path()) {
+    const char* data = std::getenv("DZ_DATA_DIR");
+    if (!data) throw std::runtime_error("DZ_DATA_DIR is not set");
+    std::filesystem::create_directory_symlink(data, file("data"));
+    std::filesystem::create_directory(file("user"));
 }

@@ -23,3 +23,28 @@ private:
 // The folder where a test may leave files for a person to look at
 // (screenshots); the test's working folder when not set.
 std::string testOutputDir();
+
+// The file's bytes as they are; empty when it cannot be read.
+std::string readWholeFile(const std::string& path);
+
+// `path` is the working folder while the object lives; the one before comes back.
+class ScopedWorkingDir {
+public:
+    explicit ScopedWorkingDir(const std::string& path);
+    ~ScopedWorkingDir();
+    ScopedWorkingDir(const ScopedWorkingDir&) = delete;
+    ScopedWorkingDir& operator=(const ScopedWorkingDir&) = delete;
+
+private:
+    std::string previous_;
+};
+
+// A fresh folder laid out as the program's own and made the working folder:
+// "data" links to the build's generated data (DZ_DATA_DIR), "user" is empty.
+class GameDataFolder : public TempDir {
+public:
+    GameDataFolder();
+
+private:
+    ScopedWorkingDir current_;
+};

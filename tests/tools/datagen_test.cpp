@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -190,11 +188,6 @@ std::string run(const std::string& args) {
     return out;
 }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(Datagen, TwoRunsWriteTheSameFiles) {
     TempDir a, b;
     std::string etc = std::string(DZ_SOURCE_DIR) + "/data/etc";
@@ -205,7 +198,7 @@ TEST(Datagen, TwoRunsWriteTheSameFiles) {
         if (!e.is_regular_file()) continue;
         fs::path rel = fs::relative(e.path(), a.path());
         ASSERT_TRUE(fs::exists(fs::path(b.path()) / rel)) << rel;
-        ASSERT_EQ(slurp(e.path()), slurp(fs::path(b.path()) / rel)) << rel << " differs between runs";
+        ASSERT_EQ(readWholeFile(e.path()), readWholeFile(fs::path(b.path()) / rel)) << rel << " differs between runs";
         ++files;
     }
     size_t other = 0;

@@ -184,29 +184,30 @@ std::vector<int> jingleVoices(const Tables& t) {
     return out;
 }
 
+namespace {
+
+// Part a, then part b from bar 3, as a seamless loop of four bars.
+void writeTwoPartLoop(Output& out, const std::string& name, const Song& song, Samples a, const Samples& b) {
+    a.resize(samplesFor(8 * song.beat()));
+    mixInto(a, b, 8 * song.beat(), 1.0f);
+    Samples s = looped(a, samplesFor(16 * song.beat()));
+    scaleAll({&s}, 0.75f);
+    writeWavSound(out, name, s);
+}
+
+} // namespace
+
 void writeStoryMusic(Output& out) {
     {
         // The menu loop: four bars at 120, seamless.
         Song song{120, 50, false, Timbre::Bell, 77};
-        Samples a = renderPart(song, 0, 5, true, true, true, false, 1);
-        Samples b = renderPart(song, 3, 4, true, true, true, false, 2);
-        Samples s = a;
-        s.resize(samplesFor(8 * song.beat()));
-        mixInto(s, b, 8 * song.beat(), 1.0f);
-        s = looped(s, samplesFor(16 * song.beat()));
-        scaleAll({&s}, 0.75f);
-        writeWavSound(out, "common/menu", s);
+        writeTwoPartLoop(out, "common/menu", song, renderPart(song, 0, 5, true, true, true, false, 1),
+                         renderPart(song, 3, 4, true, true, true, false, 2));
     }
     {
         Song song{96, 53, false, Timbre::Harp, 91};
-        Samples a = renderPart(song, 0, 3, false, true, true, false, 5);
-        Samples b = renderPart(song, 4, 0, true, true, true, false, 6);
-        Samples s = a;
-        s.resize(samplesFor(8 * song.beat()));
-        mixInto(s, b, 8 * song.beat(), 1.0f);
-        s = looped(s, samplesFor(16 * song.beat()));
-        scaleAll({&s}, 0.75f);
-        writeWavSound(out, "common/ending", s);
+        writeTwoPartLoop(out, "common/ending", song, renderPart(song, 0, 3, false, true, true, false, 5),
+                         renderPart(song, 4, 0, true, true, true, false, 6));
     }
     // Story cues, restarted on a fixed schedule: 7.5 s, 7.5 s and 11.25 s.
     struct Cue {
