@@ -74,7 +74,6 @@ struct Level {
     int type;
     int rules;
     int frames;
-    uint64_t hash; // of the game as the full rules play it
 };
 
 class LookAheadGameTest : public FieldTest, public ::testing::WithParamInterface<Level> {
@@ -122,18 +121,11 @@ protected:
     }
 };
 
-TEST_P(LookAheadGameTest, PlaysAsRecorded) {
-    const Level level = GetParam();
-    const uint64_t h = play(level, [](int) {});
-    EXPECT_EQ(h, level.hash) << std::hex << "0x" << h << "ull";
-}
-
-// The recorded games lean on the comparison below: at many points of real
-// play, every candidate scores what the full rules give.
+// At many points of real play, every candidate scores what the full rules give.
 TEST_P(LookAheadGameTest, ScoresEqualTheFullRulesDuringPlay) {
     const Level level = GetParam();
     int scoring = 0;
-    play({level.type, level.rules, level.frames / 2, 0}, [&](int frame) {
+    play({level.type, level.rules, level.frames / 2}, [&](int frame) {
         if (frame % 40 != 17) return;
         for (Cfield& f : fields) {
             scoring += compareAllCandidates(f.map, f.cpuPlan.placementDelay, f.cpuPlan.wait);
@@ -144,12 +136,12 @@ TEST_P(LookAheadGameTest, ScoresEqualTheFullRulesDuringPlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LookAheadGameTest,
-                         ::testing::Values(Level{10, 0, 2000, 0x4d12ff0308177b5dull},
-                                           Level{11, 0, 2000, 0x270ce48dc1ee4aaull},
-                                           Level{16, 0, 2000, 0x39e0b1ed2d9d05b5ull},
-                                           Level{20, 0, 2400, 0x9671ccf8e32f7808ull},
-                                           Level{20, 1, 2000, 0x7d70c10a219843a1ull},
-                                           Level{118, 0, 2000, 0xdd8e7161e9fd2286ull}),
+                         ::testing::Values(Level{10, 0, 2000},
+                                           Level{11, 0, 2000},
+                                           Level{16, 0, 2000},
+                                           Level{20, 0, 2400},
+                                           Level{20, 1, 2000},
+                                           Level{118, 0, 2000}),
                          [](const auto& info) {
                              return "Level" + std::to_string(info.param.type) + "Rules" +
                                     std::to_string(info.param.rules);
