@@ -1,5 +1,7 @@
 #include "battle/hex_map.h"
 
+#include "battle/battle_globals.h"
+
 #include "battle/character_kit.h"
 #include "battle/cpu_plan.h"
 #include "battle/effects.h"
@@ -41,16 +43,7 @@ void ChexMap::moveInto(Chex& slot, const Chex& from) {
     slot.side = cellSide;
 }
 
-void ChexMap::queueStageSound(int slot) const {
-    CsoundEvent event;
-    event.volume = 0;
-    event.pan = side == 0 ? -300 : 300;
-    event.frequency = 44100;
-    event.period = 1;
-    event.division = g_quantize;
-    event.offset = 0;
-    g_soundManager.slots[slot].queue(event);
-}
+void ChexMap::queueStageSound(int slot) const { queueSlotSound(slot, 0, side == 0 ? -300 : 300); }
 
 void ChexMap::init(int newSide, int newRules) {
     rules = uint8_t(newRules);

@@ -130,4 +130,34 @@ TEST_F(HexDrawTest, MapDrawsShadowsThenFiguresAtDisplacedRows) {
     EXPECT_EQ(rec->draws[0].vertices[0].y, 16 + 48);
 }
 
+// A special cell flickers through the six colours on every third frame of its
+// age, and on every frame while it counts down; otherwise it is white.
+TEST_F(HexDrawTest, SpecialCellCyclesItsColour) {
+    auto glowColour = [&](Chex& cell) {
+        rec->forget();
+        cell.drawAt(100, 100, 1.0f, false);
+        return rec->draws.at(0).vertices.at(0).colour & 0xffffff;
+    };
+    auto isOneOfTheSix = [](uint32_t c) {
+        for (int v = 1; v <= 6; ++v)
+            if (c == uint32_t(g_cellColours[v])) return true;
+        return false;
+    };
+    Chex cell;
+    cell.value = 7;
+    for (int age = 0; age < 9; ++age) {
+        cell.age = age;
+        cell.marked = false;
+        cell.removeCountdown = 0;
+        const uint32_t resting = glowColour(cell);
+        if (age % 3 == 0)
+            EXPECT_TRUE(isOneOfTheSix(resting)) << age << " " << std::hex << resting;
+        else
+            EXPECT_EQ(resting, 0xffffffu) << age;
+        cell.marked = true;
+        cell.removeCountdown = 24 - age;
+        EXPECT_TRUE(isOneOfTheSix(glowColour(cell))) << age;
+    }
+}
+
 } // namespace
