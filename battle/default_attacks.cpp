@@ -4,6 +4,7 @@
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
 #include "media/draw_context.h"
+#include "media/portable_math.h"
 #include "media/random.h"
 
 #include <algorithm>
@@ -79,8 +80,8 @@ bool CdogCurse::update() {
         target.set(*g_targets[std::size_t(pick)]);
     }
     if (Clives* t = target.get()) a = angleTowards(t, this);
-    vx = std::cos(a) * 12;
-    vy = std::sin(a) * 12;
+    vx = portableCos(a) * 12;
+    vy = portableSin(a) * 12;
     return isFarOutside(*this);
 }
 
@@ -114,7 +115,7 @@ void CcharacterKit::fireShotColumn(CcharacterKit& kit, const CattackEvent& e) {
         shot->radius = float(int(std::sqrt(float(n)) * 6));
         shot->power = int(float(T) * (e.strength * 8) / float(n));
         shot->vx = 0;
-        shot->vy = float(std::pow(0.7, i)) * 8 * float(-kit.dir());
+        shot->vy = float(portablePowInt(0.7, i)) * 8 * float(-kit.dir());
         shot->halfWidth = shot->halfHeight = 0;
         shot->rehitInterval = -1;
         spawnObject(shot);
@@ -137,7 +138,7 @@ void CcharacterKit::fireShotRings(CcharacterKit& kit, const CattackEvent& e) {
     for (int wave = 0; wave < T; ++wave) {
         for (int j = 0; j < k; ++j) {
             const int degrees = (j * 90) / std::max(k - 1, 1) - 45;
-            const float sa = std::sin(float(degrees) * kDegree), ca = std::cos(float(degrees) * kDegree);
+            const float sa = portableSin(float(degrees) * kDegree), ca = portableCos(float(degrees) * kDegree);
             auto* shot = new Cshot(1);
             shot->x = float(int(float(e.x) + sa * s * 4 * dir));
             shot->y = float(int(float(e.y) - ca * s * 4 * dir));

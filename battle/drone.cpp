@@ -6,6 +6,7 @@
 #include "media/draw_context.h"
 #include "media/format_text.h"
 #include "media/glyph_text.h"
+#include "media/portable_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,8 +207,8 @@ void applyPush(Clives* target, float ownWeight, float pushWeight, Clives* pusher
         break;
     case 1: {
         float a = angleTowards(target, pusher);
-        px = pusher->pushStrength * std::cos(a);
-        py = pusher->pushStrength * std::sin(a);
+        px = pusher->pushStrength * portableCos(a);
+        py = pusher->pushStrength * portableSin(a);
         break;
     }
     case 2:

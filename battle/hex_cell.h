@@ -50,9 +50,6 @@ public:
     bool onMetamol(Clives* other);
     bool feedVine(Clives* other);
 
-    // Whether the cell holds something (value above 0).
-    bool occupied() const { return value > 0; }
-
     uint8_t side = 0;       // the map's player
     int column = 0;         // 0..5
     int row = 0;            // 0..11, row 0 at the own edge

@@ -38,7 +38,6 @@ bool backgroundMovieOption(const std::string& optionsPath) {
 
 Cmaingame::Cmaingame(const std::string ids[2], const int handicaps[2], int controller0, int controller1,
                      int rules_, int stageIndex_, bool noMovie) {
-    localSide = 0;
     backMovie = !noMovie && backgroundMovieOption();
     g_soundManager.getSound("common/menu")->stop();
 

@@ -92,7 +92,6 @@ public:
     // that does not open leaves the match on the still picture.
     int preRenderMovie(int stageIndex);
 
-    int localSide = 0;
     CtalkSystem* talk = nullptr; // not owned; set by the creating screen
     int slideCounter = 90;
     bool backMovie = false;

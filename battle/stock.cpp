@@ -68,8 +68,8 @@ void Cstock::nextPair(bool animate) {
 bool Cstock::applyCommand(int& dropColumn, int command) {
     age += 1;
     // A command from outside (a peer) may be anything; the cursor stays on the edge.
-    cursor = std::clamp(command % 5, 0, 4);
-    if (command >= 10) swapPair();
+    cursor = std::clamp(commandColumn(command), 0, 4);
+    if (commandSwaps(command)) swapPair();
     if (commandDrops(command) && pair[0].offset == 0 && pair[0].value != 0) dropColumn = cursor;
     if (swapAnimation != 0) swapAnimation -= 8;
     for (Chex& cell : pair)

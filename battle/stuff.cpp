@@ -1,5 +1,7 @@
 #include "battle/stuff.h"
 
+#include "media/portable_math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -74,10 +76,6 @@ bool CtagSet::contains(std::string_view tag) const {
     for (const std::string& s : list_->names)
         if (s == tag) return true;
     return false;
-}
-
-bool CtagSet::containsId(CtagId id) const {
-    return std::find(list_->ids.begin(), list_->ids.end(), id) != list_->ids.end();
 }
 
 void CtagSet::push_back(std::string_view tag) {
@@ -286,7 +284,7 @@ bool Cmatter::hitTest(const Cmatter* other) const {
     float ax = a->getX(false), ay = a->getY(false);
     float bx = b->getX(false), by = b->getY(false);
     if (std::fabs(by - ay) > bound || std::fabs(bx - ax) > bound) return false;
-    float between = float(std::atan2(double(by) - double(ay), double(bx) - double(ax)));
+    float between = float(portableAtan2(double(by) - double(ay), double(bx) - double(ax)));
     const float axes[5] = {a->angle, a->angle + kHalfPi, b->angle, b->angle + kHalfPi, between};
     for (float theta : axes)
         if (separatedOnAxis(a, theta, b)) return false;
@@ -295,19 +293,19 @@ bool Cmatter::hitTest(const Cmatter* other) const {
 
 bool separatedOnAxis(const Cmatter* a, float theta, const Cmatter* b) {
     auto extent = [theta](const Cmatter* m) {
-        return std::fabs(m->halfWidth * std::cos(theta - m->angle)) +
-               std::fabs(m->halfHeight * std::sin(theta - m->angle));
+        return std::fabs(m->halfWidth * portableCos(theta - m->angle)) +
+               std::fabs(m->halfHeight * portableSin(theta - m->angle));
     };
     auto centreX = [](const Cmatter* m) {
-        return m->getX(false) - m->pivotX * m->halfWidth * std::cos(m->angle) +
-               m->pivotY * m->halfHeight * std::sin(m->angle);
+        return m->getX(false) - m->pivotX * m->halfWidth * portableCos(m->angle) +
+               m->pivotY * m->halfHeight * portableSin(m->angle);
     };
     auto centreY = [](const Cmatter* m) {
-        return m->getY(false) - m->pivotY * m->halfHeight * std::cos(m->angle) -
-               m->pivotX * m->halfWidth * std::sin(m->angle);
+        return m->getY(false) - m->pivotY * m->halfHeight * portableCos(m->angle) -
+               m->pivotX * m->halfWidth * portableSin(m->angle);
     };
     float extA = extent(a), extB = extent(b);
-    float d = std::cos(theta) * (centreX(a) - centreX(b)) + std::sin(theta) * (centreY(a) - centreY(b));
+    float d = portableCos(theta) * (centreX(a) - centreX(b)) + portableSin(theta) * (centreY(a) - centreY(b));
     return std::fabs(d) > a->radius + extA + extB + b->radius;
 }
 
@@ -320,7 +318,7 @@ float distanceBetween(const Cmatter* a, const Cmatter* b) {
 float angleTowards(const Cmatter* target, const Cmatter* from) {
     float dx = target->getX(false) - from->getX(false);
     float divisor = dx == 0.0f ? 0.001f : dx;
-    float a = std::atan((target->getY(false) - from->getY(false)) / divisor);
+    float a = portableAtan((target->getY(false) - from->getY(false)) / divisor);
     if (dx < 0) a += 3.14f;
     return a;
 }

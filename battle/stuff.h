@@ -41,7 +41,6 @@ public:
     const std::string* end() const;
 
     bool contains(std::string_view tag) const;
-    bool containsId(CtagId id) const;
 
     // Change the list (the object then shares another interned list).
     void push_back(std::string_view tag);

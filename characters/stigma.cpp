@@ -5,6 +5,7 @@
 #include "media/draw_context.h"
 #include "media/format_text.h"
 #include "media/glyph_text.h"
+#include "media/portable_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,8 +186,8 @@ bool CbokkenMatter::update() {
         const float r2 = std::max(t->halfWidth + t->radius, t->halfHeight + t->radius - 12);
         if (d > r2 + 24) {
             const float a = angleTowards(t, this);
-            x += std::cos(a);
-            y += std::sin(a);
+            x += portableCos(a);
+            y += portableSin(a);
             break;
         }
     }
@@ -251,7 +252,7 @@ Cstigma_unit::Cstigma_unit(int level_, int hp_) : Cmyself(level_, hp_, 0x400020,
     noPush = true;
 }
 
-int Cstigma_unit::waitFrames() const { return int(90.0f * std::pow(0.85f, float(level - 1))); }
+int Cstigma_unit::waitFrames() const { return int(90.0f * float(portablePowInt(0.85f, level - 1))); }
 
 bool Cstigma_unit::update() {
     const int W = waitFrames();

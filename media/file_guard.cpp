@@ -9,7 +9,6 @@ bool CfileGuard::open(const std::string& path, bool textMode) {
     open_ = bytes.has_value();
     bytes_ = open_ ? std::move(*bytes) : std::vector<uint8_t>{};
     pos_ = 0;
-    (void)flag_;
     return open_;
 }
 

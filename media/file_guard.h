@@ -29,7 +29,6 @@ public:
     size_t position() const { return pos_; }
 
 private:
-    uint8_t flag_ = 0; // kept for the record's layout; nothing reads it
     bool open_ = false;
     std::vector<uint8_t> bytes_;
     size_t pos_ = 0;

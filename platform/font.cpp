@@ -183,13 +183,6 @@ int lineWidth(TTF_Font* f, const std::string& utf8) {
 
 } // namespace
 
-int Font::measure(const std::string& bytes) const {
-    TTF_Font* f = static_cast<TTF_Font*>(ttf_);
-    int w = 0;
-    for (const std::string& l : splitLines(bytes, charset_)) w = std::max(w, lineWidth(f, l));
-    return w;
-}
-
 TextBitmap Font::render(const std::string& bytes, bool centred) const {
     TTF_Font* f = static_cast<TTF_Font*>(ttf_);
     std::vector<std::string> lines = splitLines(bytes, charset_);

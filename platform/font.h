@@ -48,8 +48,6 @@ public:
     // `centred` centres each line in the bitmap's width. Empty text (or text
     // with nothing to draw) gives a 0 by 0 bitmap.
     TextBitmap render(const std::string& bytes, bool centred) const;
-    // Width in pixels of the widest line, as render would lay it out.
-    int measure(const std::string& bytes) const;
 
 private:
     Font() = default;

@@ -33,8 +33,6 @@ public:
     int32_t options[kOptionCount] = {};
     uint32_t progress = 0;
     std::deque<ScreenFunc> screens; // the back element is the current screen
-    int32_t storyCharacter = 0;
-    int32_t storyDifficulty = -1;
 
     // Pushes the title screen, starts the fade-in, loads the tables, options,
     // help text and quotes, and sets the master volume.

@@ -1,6 +1,9 @@
 #include "battle/default_attacks.h"
 #include "board_fixture.h"
 #include "platform/message_box.h"
+#include "tests/support/case_name.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -65,7 +68,8 @@ TEST_P(EventPositionTest, VerticalRunOfThree) {
 
 INSTANTIATE_TEST_SUITE_P(BothPlayers, EventPositionTest,
                          ::testing::Values(PositionCase{0, {80, 80, 80}, {752, 720, 688}, 80, 720},
-                                           PositionCase{1, {112, 112, 112}, {16, 48, 80}, 112, 48}));
+                                           PositionCase{1, {112, 112, 112}, {16, 48, 80}, 112, 48}),
+                         [](const auto& info) { return "player" + std::to_string(info.param.side + 1); });
 
 TEST_F(KitTest, SummaryCarriesSumsAndTheFirstCellsChain) {
     sides(0);
@@ -139,7 +143,10 @@ TEST_P(BadIndexTest, ShownAndDropped) {
     EXPECT_EQ(kit.events.front().delay, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(OutsideTheTable, BadIndexTest, ::testing::Values(-1, -6, 48, 65));
+INSTANTIATE_TEST_SUITE_P(OutsideTheTable, BadIndexTest, ::testing::Values(-1, -6, 48, 65),
+                         [](const auto& info) {
+                             return std::string(info.param < 0 ? "minus" : "") + std::to_string(std::abs(info.param));
+                         });
 
 struct SummonStep {
     float strength;
@@ -173,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Meter 5.9 stays level 1.
         std::vector<SummonStep>{{2.9f, 1, 5.9f, 1, 100}},
         // Level 4 uses the last table entry.
-        std::vector<SummonStep>{{21, 4, 24, 4, 320}}));
+        std::vector<SummonStep>{{21, 4, 24, 4, 320}}),
+                         dz::test::CaseIndexName());
 
 TEST_F(KitTest, HpScaleTruncates) {
     CattackEvent e;

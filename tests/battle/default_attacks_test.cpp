@@ -2,6 +2,7 @@
 #include "battle/effects.h"
 #include "board_fixture.h"
 #include "media/random.h"
+#include "tests/support/case_name.h"
 
 #include <cmath>
 
@@ -73,7 +74,8 @@ TEST_P(ShotColumnTest, StrongShotsUpTheColumn) {
 INSTANTIATE_TEST_SUITE_P(Table, ShotColumnTest,
                          ::testing::Values(ColumnCase{0, 1, 1, 2, 8, 4, -8}, ColumnCase{1, 1, 1, 2, 8, 4, 8},
                                            ColumnCase{0, 4, 2, 5, 13, 32, -8}, ColumnCase{0, 7, 2, 5, 13, 32, -8},
-                                           ColumnCase{1, 2, 1.5f, 3, 10, 12, 8}));
+                                           ColumnCase{1, 2, 1.5f, 3, 10, 12, 8}),
+                         dz::test::CaseIndexName());
 
 struct ShieldCase {
     int column, row, chain;
@@ -104,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ShieldNeighboursTest,
                                            ShieldCase{2, 3, 3, 2, 90, {{1, 3}, {2, 2}, {3, 3}, {2, 4}}},
                                            ShieldCase{0, 5, 1, 1, 12, {{0, 4}, {1, 5}, {0, 6}}},
                                            ShieldCase{5, 11, 2, 1, 36, {{5, 10}, {4, 11}}},
-                                           ShieldCase{3, 0, 1, 1.5f, 21, {{2, 0}, {4, 0}, {3, 1}}}));
+                                           ShieldCase{3, 0, 1, 1.5f, 21, {{2, 0}, {4, 0}, {3, 1}}}),
+                         dz::test::CaseIndexName());
 
 struct RingCase {
     int side, chain;
@@ -139,12 +142,26 @@ TEST_P(ShotRingsTest, FansOfWeakShots) {
         }
         speed *= 0.8f;
     }
+    // Worked by hand: every fan opens at -45 degrees at speed 4, 4 sin 45 =
+    // 2.8284 a frame each way, placed 4 frames out: 11.31, cut toward zero
+    // (e.x - 12 going left of a positive x, e.x + 11 going right); the second
+    // wave goes 0.8 times as fast, 9.05 out.
+    EXPECT_NEAR(shots[0]->vx, -2.8284f * dir, 1e-3);
+    EXPECT_NEAR(shots[0]->vy, -2.8284f * dir, 1e-3);
+    EXPECT_EQ(shots[0]->x, float(k.side == 0 ? e.x - 12 : e.x + 11));
+    EXPECT_EQ(shots[0]->y, float(k.side == 0 ? e.y - 12 : e.y + 11));
+    if (k.waves > 1) {
+        const Cshot* second = shots[k.angles.size()];
+        EXPECT_NEAR(second->vx, -2.2627f * dir, 1e-3);
+        EXPECT_EQ(second->x, float(k.side == 0 ? e.x - 10 : e.x + 9));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShotRingsTest,
                          ::testing::Values(RingCase{0, 2, 1, {-45, 0, 45}, 3}, RingCase{1, 2, 1, {-45, 0, 45}, 3},
                                            RingCase{0, 1, 1.5f, {-45, -15, 15, 45}, 1},
-                                           RingCase{0, 5, 1, {-45, 0, 45}, 10}));
+                                           RingCase{0, 5, 1, {-45, 0, 45}, 10}),
+                         dz::test::CaseIndexName());
 
 TEST_F(AttackTest, DogCursesOfPlayerOne) {
     useSide(1);

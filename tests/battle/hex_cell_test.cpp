@@ -5,6 +5,7 @@
 #include "board_fixture.h"
 
 #include "allocation_counter.h"
+#include "tests/support/case_name.h"
 
 #include <cstdlib>
 
@@ -140,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AddShieldTest,
                                            ShieldCase{3, 72, 12, false, 72, true}, // shown even when full
                                            ShieldCase{3, 0, 12, true, 0, false},
                                            ShieldCase{0, 0, 12, false, 0, false},
-                                           ShieldCase{-1, 0, 12, false, 0, false}));
+                                           ShieldCase{-1, 0, 12, false, 0, false}),
+                         dz::test::CaseIndexName());
 
 TEST_F(CellTest, MetamolCursesAndKillsTheToucher) {
     Chex cell = cellAt(2, 100);

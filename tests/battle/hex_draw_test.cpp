@@ -3,6 +3,7 @@
 #include "media/draw_context.h"
 #include "media/random.h"
 #include "platform/gfx_recording.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ TEST_P(FigureTest, EachValueDrawsItsFigure) {
 INSTANTIATE_TEST_SUITE_P(Values, FigureTest,
                          ::testing::Values(FigureCase{1, 3, 2}, FigureCase{2, 3, 2}, FigureCase{3, 3, 2},
                                            FigureCase{4, 3, 2}, FigureCase{5, 3, 2}, FigureCase{6, 3, 2},
-                                           FigureCase{7, 4, 3}, FigureCase{8, 3, 3}, FigureCase{9, 2, 2}));
+                                           FigureCase{7, 4, 3}, FigureCase{8, 3, 3}, FigureCase{9, 2, 2}),
+                         [](const auto& info) { return "value" + std::to_string(info.param.value); });
 
 TEST_F(HexDrawTest, EmptyCellsDrawNothing) {
     Chex cell;

@@ -3,6 +3,7 @@
 #include "board_fixture.h"
 #include "media/chain_jingles.h"
 #include "media/random.h"
+#include "tests/support/case_name.h"
 
 #include <cstring>
 #include <set>
@@ -165,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChainLevelTest,
                                            ChainCase{3, 3, 4, "4+", 4}, ChainCase{4, 4, 5, "5+", 5},
                                            ChainCase{5, 5, 4, "6+", 6}, ChainCase{6, 6, 5, "7+", 7},
                                            ChainCase{1, 7, 4, "8+", 8}, ChainCase{7, 0, 6, "", 10},
-                                           ChainCase{7, 2, 6, "3+", 10}));
+                                           ChainCase{7, 2, 6, "3+", 10}),
+                         [](const auto& info) {
+                             return "value" + std::to_string(info.param.value) + "_chain" + std::to_string(info.param.highestChain);
+                         });
 
 TEST_F(HexMapTest, PopupOnPlayerOnesMapMovesTowardTheMiddle) {
     picture({". . . . . .", ". . 6 . . .", ". . 6 . . .", ". . 6 . . ."}, 1);
@@ -457,7 +461,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialCase{{"7 . 7 . . ."}, 1, 0},        // two of three marked
                       SpecialCase{{"7 . . . . ."}, 1, 0},        // column 0 gives 1
                       SpecialCase{{". . . . . 7"}, 4, 0},        // column 5 gives 4
-                      SpecialCase{{". . 7 . . ."}, kEitherNeighbour, 1}));
+                      SpecialCase{{". . 7 . . ."}, kEitherNeighbour, 1}),
+                         dz::test::CaseIndexName());
 
 // ---------------------------------------------------------------------------
 // Look-ahead

@@ -5,6 +5,7 @@
 #include "media/draw_context.h"
 #include "media/glyph_text.h"
 #include "platform/gfx_recording.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,10 @@ TEST_P(TalkDrawSlide, BoxesAndBarsFollowTheCounter) {
 
 INSTANTIATE_TEST_SUITE_P(Counters, TalkDrawSlide,
                          ::testing::Values(SlideCase{90, false, 638, 1}, SlideCase{45, false, 27, 58},
-                                           SlideCase{0, false, 0, 60}, SlideCase{30, true, 558, 8}));
+                                           SlideCase{0, false, 0, 60}, SlideCase{30, true, 558, 8}),
+                         [](const auto& info) {
+                             return "counter" + std::to_string(info.param.counter) + (info.param.finished ? "_finished" : "");
+                         });
 
 TEST_F(TalkDraw, PortraitComesFromTheSpeakersId) {
     CtalkSystem talk;

@@ -4,6 +4,7 @@
 #include "media/input_state.h"
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,11 @@ TEST_P(TalkRightClick, EndsTheSectionInEveryMode) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, TalkRightClick,
                          ::testing::Values(RightClickCase{false, false}, RightClickCase{false, true},
-                                           RightClickCase{true, false}, RightClickCase{true, true}));
+                                           RightClickCase{true, false}, RightClickCase{true, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.automatic ? "auto" : "normal") +
+                                    (info.param.waiting ? "_waiting" : "_typing");
+                         });
 
 TEST_F(Talk, AfterEndFortyFiveClosingStepsThenClosed) {
     play("a#END\nmore");

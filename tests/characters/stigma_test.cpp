@@ -8,10 +8,12 @@
 #include "media/draw_context.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -78,7 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{3, kRunVertical, true, ""}, TableCase{8, kRunHorizontal, false, "CdogCurse CdogCurse"},
         // Special runs summon the unit.
         TableCase{7, kRunVertical, true, "Cstigma_unit"}, TableCase{7, kRunHorizontal, true, "Cstigma_unit"},
-        TableCase{7, kRunDiagonal, true, "Cstigma_unit"}, TableCase{7, kRunVertical, false, ""}));
+        TableCase{7, kRunDiagonal, true, "Cstigma_unit"}, TableCase{7, kRunVertical, false, ""}),
+    [](const auto& info) {
+        const char* run = info.param.direction == kRunVertical     ? "vertical"
+                          : info.param.direction == kRunHorizontal ? "horizontal"
+                                                                   : "diagonal";
+        return "value" + std::to_string(info.param.value) + "_" + run +
+               (info.param.summary ? "_summary" : "_cells");
+    });
 
 TEST(StigmaKit, MadeForItsIdOnly) {
     auto kit = makeCharacterKit("stigma");
@@ -168,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Chains, StigmaFigures,
                          ::testing::Values(FigureCase{1, 24, 18, 48, 420, 19},
                                            // T 10: sqrt 10 x 24 = 75.9, 56.9; w 6: 10 x 180 x 3 / 6 + 240;
                                            // count 120
-                                           FigureCase{5, 75, 56, 96, 1140, 181}));
+                                           FigureCase{5, 75, 56, 96, 1140, 181}),
+                         [](const auto& info) { return "chain" + std::to_string(info.param.chain); });
 
 TEST(StigmaMatter, WithoutCountCarriesNoHitBox) {
     CharacterArena arena;
@@ -583,6 +593,82 @@ TEST(StigmaRuns, SameSeedSameHashesAndDrawingChangesNothing) {
     const auto quiet = battleHashes(false, true);
     EXPECT_NE(first.back(), quiet.back());
     EXPECT_NE(first[10], quiet[10]);
+}
+
+// A draw that wrote any member play reads would show in the hash of that
+// very frame: each member, changed alone, changes the hash, and the hash is
+// back once the change is undone.
+TEST(StigmaRuns, TheHashSeesEveryMemberPlayReads) {
+    ArenaSetup setup;
+    setup.seed = 7;
+    CharacterArena arena(setup);
+    arena.placeDrone(1, 80, 150);
+    arena.fire(0, CharacterArena::runEvent(0, 7, kRunVertical, 3, 0, 0));
+    arena.fire(0, CharacterArena::runEvent(0, 1, kRunVertical, 3, 2, 0, 2));
+    arena.fire(0, CharacterArena::runEvent(0, 1, kRunDiagonal, 3, 0, 0, 3));
+    arena.queue(0, CharacterArena::cellEvent(0, 8, kRunVertical, 5, 0));
+    arena.run(60);
+    Cstigma_unit* unit = arena.firstOf<Cstigma_unit>(0);
+    Czan* zan = arena.firstOf<Czan>(0);
+    CbokkenMatter* matter = arena.firstOf<CbokkenMatter>(0);
+    CdogCurse* curse = arena.firstOf<CdogCurse>(0);
+    CinertDrone* drone = arena.firstOf<CinertDrone>(1);
+    ASSERT_TRUE(unit && zan && matter && curse && drone);
+
+    struct Change {
+        const char* name;
+        std::function<void(int)> apply; // +1 changes, -1 undoes
+    };
+    const CtagSet droneTags = drone->tags;
+    const CcontactMemory memory = drone->contactMemory;
+    const std::vector<Change> changes = {
+        {"unit stateFrames", [&](int d) { unit->stateFrames += d; }},
+        {"unit searchDelay", [&](int d) { unit->searchDelay += d; }},
+        {"unit found", [&](int) { unit->found = !unit->found; }},
+        {"unit targetX", [&](int d) { unit->targetX += float(d); }},
+        {"unit homeY", [&](int d) { unit->homeY += float(d); }},
+        {"unit level", [&](int d) { unit->level += d; }},
+        {"zan timer", [&](int d) { zan->timer += d; }},
+        {"zan hit", [&](int) { zan->hit = !zan->hit; }},
+        {"curse delay", [&](int d) { curse->delay += d; }},
+        {"matter spin", [&](int d) { matter->spin += float(d); }},
+        {"drone side", [&](int d) { drone->side += d; }},
+        {"drone collidable", [&](int) { drone->collidable = !drone->collidable; }},
+        {"drone mass", [&](int d) { drone->mass += float(d); }},
+        {"drone lifetime", [&](int d) { drone->lifetime += d; }},
+        {"drone halfWidth", [&](int d) { drone->halfWidth += float(d); }},
+        {"drone rehitInterval", [&](int d) { drone->rehitInterval += d; }},
+        {"drone tags",
+         [&](int d) {
+             if (d > 0)
+                 drone->tags.push_back("shield");
+             else
+                 drone->tags = droneTags;
+         }},
+        {"drone contact memory",
+         [&](int d) {
+             if (d > 0)
+                 drone->contactMemory.push_back({12345, drone->age});
+             else
+                 drone->contactMemory = memory;
+         }},
+        {"kit nextUnitHp", [&](int d) { arena.kit(0).nextUnitHp += d; }},
+        {"unit present", [&](int d) { g_unitPresent[1] += d; }},
+        {"effect count",
+         [&](int d) {
+             if (d > 0)
+                 arena.effects().push_back(CobjectEntry(new Csmoke(0, 0, 0)));
+             else
+                 arena.effects().pop_back();
+         }},
+    };
+    const uint64_t before = arena.hash();
+    for (const Change& c : changes) {
+        c.apply(+1);
+        EXPECT_NE(arena.hash(), before) << c.name;
+        c.apply(-1);
+        ASSERT_EQ(arena.hash(), before) << c.name;
+    }
 }
 
 class StigmaDraw : public ::testing::Test {

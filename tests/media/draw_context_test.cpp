@@ -4,6 +4,7 @@
 #include "platform/gfx_recording.h"
 #include "platform/message_box.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpriteUv,
                                            SpriteUvCase{-64, -32, 64, 32, 0.0f, 1.0f, 0.0f, 1.0f},
                                            SpriteUvCase{-48, 0, 8, 16, 0.25f, 0.375f, 1.0f, 1.5f},
                                            // past the right edge: wraps
-                                           SpriteUvCase{128, 0, 32, 32, 3.0f, 3.5f, 1.0f, 2.0f}));
+                                           SpriteUvCase{128, 0, 32, 32, 3.0f, 3.5f, 1.0f, 2.0f}),
+                         dz::test::CaseIndexName());
 
 TEST_F(Drawing, SpriteOneTextureLeftIsExactlyOneLower) {
     draw.createTexture("sheet", 48, 40);
@@ -249,7 +251,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenderTargetSize,
                                            TargetSizeCase{3, 5, 4, 8, 8}, TargetSizeCase{128, 128, 128, 128, 128},
                                            TargetSizeCase{129, 64, 256, 64, 256},
                                            TargetSizeCase{512, 1024, 512, 1024, 1024},
-                                           TargetSizeCase{640, 480, 1024, 512, 1024}));
+                                           TargetSizeCase{640, 480, 1024, 512, 1024}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 TEST_F(Drawing, RenderTargetAboveTheLimitHasNoTextureAndSwallowsItsDrawing) {
     rec->maxSize = 1024;
@@ -454,7 +459,8 @@ INSTANTIATE_TEST_SUITE_P(
         // factor 2 puts the diamond's 45-degree radius at 90 and 270 degrees
         SuperellipseCase{1.0f, 2.0f, 4, {20, kDiamond45, 20, kDiamond45, 20}},
         // exponent exactly 2 is the circle, whatever the factor
-        SuperellipseCase{2.0f, 7.0f, 6, {20, 20, 20, 20, 20, 20, 20}}));
+        SuperellipseCase{2.0f, 7.0f, 6, {20, 20, 20, 20, 20, 20, 20}}),
+                         [](const auto& info) { return "case" + std::to_string(info.index) + "_sides" + std::to_string(info.param.n); });
 
 TEST_F(Drawing, PolygonWithoutSidesDrawsNothing) {
     draw.drawPolygon(0, 0, 10.0f, 0xFFFFFFFF, 0xFFFFFFFF, 2.0f, 0.0f, 0, 4.0f, "");
@@ -580,7 +586,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlushCount,
                                            FlushCase{kLineStrip, 5, 5}, FlushCase{kLineStrip, 1, 0},
                                            FlushCase{kTriangleList, 7, 6}, FlushCase{kTriangleList, 2, 0},
                                            FlushCase{kTriangleStrip, 5, 5}, FlushCase{kTriangleFan, 2, 0},
-                                           FlushCase{kTriangleFan, 6, 6}, FlushCase{9, 6, 0}));
+                                           FlushCase{kTriangleFan, 6, 6}, FlushCase{9, 6, 0}),
+                         dz::test::CaseIndexName());
 
 // ---- blend modes ----
 

@@ -38,13 +38,20 @@ TEST(Crandom, RandIntEdges) {
         EXPECT_GE(big, 0);
         EXPECT_LT(big, 2000000000);
     }
-    // Each call draws exactly one output, and the value is floor(n * u / 2^32).
-    Crandom a, b;
-    a.seed(9);
-    b.seed(9);
-    for (int i = 0; i < 100; ++i) {
-        uint32_t u = b.next32();
-        EXPECT_EQ(a.randInt(1000), int(std::floor(1000.0 * u / 4294967296.0)));
+    // Each call draws exactly one output, and the value is floor(n * u / 2^32),
+    // worked out by hand from seed 1234's first outputs in the reference file
+    // (3440181298 x 1000 / 2^32 = 800.98, 1564997079 x 6 / 2^32 = 2.19, ...).
+    struct Case {
+        int n, value;
+    };
+    const Case cases[] = {{1000, 800}, {6, 2},   {2000000000, 703460211}, {7, 4},
+                          {100, 33},   {3, 2},   {65536, 6456},           {12, 5}};
+    Crandom a;
+    a.seed(1234);
+    int draws = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(a.randInt(c.n), c.value) << c.n;
+        EXPECT_EQ(a.index(), ++draws);
     }
 }
 
@@ -58,20 +65,23 @@ TEST(Crandom, PointsOnTheSphereHaveTheRadius) {
 }
 
 TEST(Crandom, PointOnSphereDrawsTwoOutputsPerAttempt) {
-    // Replay the draws by hand: a point is accepted on the first pair whose
-    // squared length is at most 0.25.
-    g_random.seed(11);
-    Crandom shadow;
-    shadow.seed(11);
-    Cvector3 p;
-    randomPointOnSphere(p, 1.0f);
-    int draws = 0;
-    for (;;) {
-        uint32_t u1 = shadow.next32(), u2 = shadow.next32();
-        draws += 2;
-        float x = (-50.0f - float(std::trunc(u1 * -2.3283064365386963e-08))) / 100.0f;
-        float y = (-50.0f - float(std::trunc(u2 * -2.3283064365386963e-08))) / 100.0f;
-        if (y * y + x * x <= 0.25f) break;
+    // Seed 1234's outputs (the reference file) worked out by hand: a pair u1, u2
+    // gives x = (trunc(u1 / 2^32 x 100) - 50) / 100, y likewise, taken once
+    // x^2 + y^2 <= 0.25. The first pair, 3440181298 and 1564997079, gives x 0.30,
+    // y -0.14, s 0.1096 at once; the tenth point needs two pairs, the twelfth three.
+    g_random.seed(1234);
+    const int draws[12] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 2, 6};
+    int at = 0;
+    for (int i = 0; i < 12; ++i) {
+        Cvector3 p;
+        randomPointOnSphere(p, 1.0f);
+        at += draws[i];
+        EXPECT_EQ(g_random.index(), at) << "point " << i;
+        if (i == 0) {
+            // z = (8s - 1) r; x and y scaled by sqrt(0.25 - s) x 8r = 2.99760
+            EXPECT_NEAR(p.z, -0.1232f, 1e-5f);
+            EXPECT_NEAR(p.x, 0.89928f, 1e-4f);
+            EXPECT_NEAR(p.y, -0.41966f, 1e-4f);
+        }
     }
-    EXPECT_EQ(g_random.index() % Crandom::kWords, draws % Crandom::kWords);
 }

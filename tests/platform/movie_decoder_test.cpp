@@ -2,6 +2,7 @@
 #include "platform/movie_encoder.h"
 #include "tests/platform/movie_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,8 @@ TEST_P(MovieDecoderColours, MiddleOfEachFrameShowsThatFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, MovieDecoderColours, ::testing::Values(24, 25, 30, 60));
+INSTANTIATE_TEST_SUITE_P(Rates, MovieDecoderColours, ::testing::Values(24, 25, 30, 60),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
 TEST(MovieDecoder, ExactFrameStartShowsThatFrame) {
     TempDir dir;

@@ -1,4 +1,5 @@
 #include "platform/audio_mixer.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,10 @@ TEST_P(AudioMixerPan, AttenuatesTheOtherChannelByThePan) {
 
 INSTANTIATE_TEST_SUITE_P(Pans, AudioMixerPan,
                          ::testing::Values(PanCase{0, 1, 1}, PanCase{10000, 0, 1}, PanCase{-10000, 1, 0},
-                                           PanCase{2000, 0.1f, 1}, PanCase{-600, 1, 0.501187f}, PanCase{30000, 0, 1}));
+                                           PanCase{2000, 0.1f, 1}, PanCase{-600, 1, 0.501187f}, PanCase{30000, 0, 1}),
+                         [](const auto& info) {
+                             return std::string(info.param.pan < 0 ? "left" : "right") + std::to_string(std::abs(info.param.pan));
+                         });
 
 TEST(AudioMixer, StereoChannelsStayApart) {
     AudioMixer mixer;

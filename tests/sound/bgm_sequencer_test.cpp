@@ -2,6 +2,7 @@
 
 #include "platform/audio_mixer.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/case_name.h"
 
 #include <map>
 
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ZeroPart{"8,0", {{0, "a"}, {4000, "a"}, {8000, "a"}, {12000, "a"}}},
                       // part B starts lenA = 0 units in: at every cycle start
                       ZeroPart{"0,8", {{0, "b"}, {4000, "b"}, {8000, "b"}, {12000, "b"}}},
-                      ZeroPart{"4,12", {{0, "a"}, {2000, "b"}, {8000, "a"}, {10000, "b"}}}));
+                      ZeroPart{"4,12", {{0, "a"}, {2000, "b"}, {8000, "a"}, {10000, "b"}}}),
+                         [](const auto& info) { return "lengths_" + dz::test::labelName(info.param.lengths); });
 
 TEST_F(BgmSequencer, VolumeAppliesToEveryPartWithTheMasterVolume) {
     std::vector<std::string> parts = {"a", "b", "c"};
@@ -151,7 +153,18 @@ TEST_P(BgmSequencerBadScript, KeepsTheSequencerSafe) {
     EXPECT_EQ(g_quantize, c.quantize) << c.what;
     EXPECT_EQ(seq.seqBase, c.seqBase) << c.what;
     EXPECT_EQ(seq.entries.size(), c.entries) << c.what;
-    run(seq, {"a", "b", "c"}, 3000); // must not divide by zero or overrun
+    // Must not divide by zero or overrun. A stopped script stays silent, and so
+    // does an entry of lengths 0,0 (part A needs lenA, part B a cycle); any
+    // other starts its first entry on the first frame.
+    const bool silent =
+        c.stopped || seq.entries.empty() || seq.entries.front().lenA + seq.entries.front().lenB == 0;
+    const auto plays = run(seq, {"a", "b", "c"}, 3000);
+    if (silent) {
+        EXPECT_TRUE(plays.empty()) << c.what;
+    } else {
+        ASSERT_FALSE(plays.empty()) << c.what;
+        EXPECT_EQ(plays.front().first, 0u) << c.what;
+    }
 }
 
 const std::string kSnd = "#SET_SEQ 4,4\r\n#SET_SND \"a\",\"b\",\"c\"\r\n";
@@ -174,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"unknown keywords and comments", "; #COMMENT here\r\n#bpm 40\r\n" + kSnd + "#NEXT #END",
                                 false, 120, 16, 4, 1},
                       BadScript{"lengths zero", "#SET_SEQ 0,0\r\n#SET_SND \"a\",\"b\",\"c\"\r\n#NEXT\r\n#END\r\n", false,
-                                120, 16, 4, 1}));
+                                120, 16, 4, 1}),
+                         dz::test::CaseWhatName());
 
 TEST_F(BgmSequencer, MissingScriptLeavesTheMusicStopped) {
     CbgmSequencer seq;

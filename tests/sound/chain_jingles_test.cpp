@@ -1,6 +1,7 @@
 #include "media/chain_jingles.h"
 
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/case_name.h"
 
 #include <memory>
 
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MmlCase{"junk in the numbers", "#MML x9,1y2,b x", 9, 12, {{59, 0}}},
                       MmlCase{"other bytes ignored", "#MML 10,16, c  ,  g ", 10, 16, {{48, 0}, {55, 1}}},
                       MmlCase{"sharp resets after a step", "#MML 11,16,c#,c", 11, 16, {{49, 0}, {48, 1}}},
-                      MmlCase{"length zero", "#MML 12,0,c", 12, 0, {{48, 0}}}));
+                      MmlCase{"length zero", "#MML 12,0,c", 12, 0, {{48, 0}}}),
+                         dz::test::CaseWhatName());
 
 TEST_F(ChainJingles, PhrasesOfAFileAppendAndOthersStayEmpty) {
     EXPECT_FALSE(load("stage jingles\r\n#MAS_QUANT 4\r\n#MML 1,16,c,e\r\n#MML 1,16,g\r\n#OTHER 3\r\n#MML 15,32,a\r\n"));
@@ -133,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChainJinglesStart,
                                            StartCase{16, 8, 1003, 0},  // 0.024 steps past 8
                                            StartCase{16, 1, 2000 + 250, 2},
                                            StartCase{8, 2, 500, 2},    // 250 ms steps: step 2
-                                           StartCase{0, 4, 300, 0}));
+                                           StartCase{0, 4, 300, 0}),
+                         dz::test::CaseIndexName());
 
 TEST(ChainJinglesStartMasQuant8, OnlyStepsZeroAndEight) {
     for (int32_t t = 0; t < 4000; t += 7) {

@@ -2,6 +2,7 @@
 
 #include "platform/audio_mixer.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -158,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MusicClockPhase,
                                            PhaseCase{1, 16, 20, 2370, 120, -9600},
                                            PhaseCase{1, 16, 20, 2380, 120, 9600},
                                            PhaseCase{1, 16, 0, 3000000, 120, 0},
-                                           PhaseCase{0, 16, 0, 100, 120, 0}));
+                                           PhaseCase{0, 16, 0, 100, 120, 0}),
+                         dz::test::CaseIndexName());
 
 TEST_F(MusicClock, OffsetBeyondThePeriodFiresWhereThePhaseDrops) {
     // Between 2370 and 2380 the phase of offset 20 goes from -9600 up to 9600:

@@ -2,8 +2,10 @@
 
 #include "platform/audio_mixer.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/case_name.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -69,7 +71,13 @@ TEST_P(SoundVolume, PlayAddsTheMasterVolume) {
 INSTANTIATE_TEST_SUITE_P(Volumes, SoundVolume,
                          ::testing::Values(VolumeCase{0, 99, 0}, VolumeCase{-500, 99, -500}, VolumeCase{-1000, -300, -1300},
                                            VolumeCase{-6000, -5000, -10000}, VolumeCase{0, -12000, -10000},
-                                           VolumeCase{-100, 0, -100}));
+                                           VolumeCase{-100, 0, -100}),
+                         [](const auto& info) {
+                             auto signedName = [](int32_t v) {
+                                 return std::string(v < 0 ? "minus" : "") + std::to_string(std::abs(v));
+                             };
+                             return "master" + signedName(info.param.master) + "_volume" + signedName(info.param.volume);
+                         });
 
 TEST_F(SoundManager, MasterVolumeReachesPlayingVoicesAtOnce) {
     writeShortWav("menu", 4000);
@@ -208,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoundBadWav,
                          ::testing::Values(BadWav{"shorter than its header", 30, -1}, BadWav{"no data id", 38, -1},
                                            BadWav{"no length", 42, -1}, BadWav{"zero length", 40, 0},
                                            BadWav{"24 bits", 34, 24}, BadWav{"no channels", 22, 0},
-                                           BadWav{"three channels", 22, 3}));
+                                           BadWav{"three channels", 22, 3}),
+                         dz::test::CaseWhatName());
 
 TEST_F(SoundManager, ZeroLengthCountsAsFailedEvenWithBytesBehind) {
     auto wav = dz_tools::makeWav(1, 44100, 8, std::vector<uint8_t>(50, 9));

@@ -1,6 +1,10 @@
 #include "tests/support/match_harness.h"
 
+#include "battle/battle_globals.h"
 #include "battle/character_table.h"
+#include "battle/default_attacks.h"
+#include "battle/drone.h"
+#include "characters/stigma.h"
 #include "battle/effects.h"
 #include "media/draw_context.h"
 #include "media/input_state.h"
@@ -101,6 +105,44 @@ void hashCell(Fnv& h, const Chex& c) {
     h.add(c.runDirections);
 }
 
+// The members of the classes that carry state of their own beyond Clives: a
+// draw that changed one of them shows in the hash of that very frame, before
+// it moves anything.
+void hashOwnMembers(Fnv& h, const Clives& o) {
+    if (const auto* d = dynamic_cast<const Cdrone*>(&o)) h.add(d->side);
+    if (const auto* b = dynamic_cast<const Cbullet*>(&o)) {
+        h.add(b->side);
+        h.add(b->kind);
+    }
+    if (const auto* m = dynamic_cast<const Cmyself*>(&o)) {
+        h.add(m->level);
+        h.addFloat(m->homeX);
+        h.addFloat(m->homeY);
+    }
+    if (const auto* c = dynamic_cast<const CdogCurse*>(&o)) {
+        h.add(c->delay);
+        h.add(c->target.alive());
+    }
+    if (const auto* z = dynamic_cast<const Czan*>(&o)) {
+        h.add(z->timer);
+        h.add(z->timerMax);
+        h.add(z->basePower);
+        h.add(z->hit);
+    }
+    if (const auto* m = dynamic_cast<const CbokkenMatter*>(&o)) h.addFloat(m->spin);
+    if (const auto* u = dynamic_cast<const Cstigma_unit*>(&o)) {
+        h.add(u->found);
+        h.addFloat(u->targetX);
+        h.addFloat(u->targetY);
+        h.add(u->searchDelay);
+        h.addFloat(u->dashDistance);
+        h.add(u->dashing);
+        h.add(u->pose);
+        h.add(u->stateFrames);
+        h.add(u->afterimages);
+    }
+}
+
 void hashObject(Fnv& h, const Clives& o) {
     const char* type = typeid(o).name();
     h.bytes(type, std::strlen(type));
@@ -110,6 +152,22 @@ void hashObject(Fnv& h, const Clives& o) {
     h.add(o.power);
     h.add(o.stunFrames);
     for (float f : {o.x, o.y, o.vx, o.vy, o.angle, o.radius}) h.addFloat(f);
+    // What contacts and pushes read.
+    h.add(o.collidable);
+    h.add(o.rehitInterval);
+    h.add(o.parentRelative);
+    h.add(o.parent != nullptr);
+    h.add(o.lifetime);
+    h.add(o.noPush);
+    h.add(o.pushMode);
+    for (float f : {o.halfWidth, o.halfHeight, o.pivotX, o.pivotY, o.mass, o.pushX, o.pushY, o.pushStrength})
+        h.addFloat(f);
+    h.add(int(o.tags.size()));
+    for (const std::string& tag : o.tags) h.bytes(tag.data(), tag.size());
+    // Serials run on across matches of one process; the memory's ages and size do not.
+    h.add(int(o.contactMemory.size()));
+    for (std::size_t i = 0; i < o.contactMemory.size(); ++i) h.add(o.contactMemory[i].age);
+    hashOwnMembers(h, o);
 }
 
 void hashField(Fnv& h, const Cfield& f) {
@@ -145,9 +203,14 @@ void hashField(Fnv& h, const Cfield& f) {
         for (int v : list) h.add(v);
     }
 
+    h.add(f.hp);
+    h.add(f.age);
     if (f.kit) {
         h.addFloat(f.kit->summonMeter);
         h.add(f.kit->unitLevel);
+        h.add(f.kit->nextUnitHp);
+        h.add(f.kit->frameCount);
+        h.add(f.kit->unit.alive());
         h.add(int(f.kit->events.size()));
         for (const CattackEvent& e : f.kit->events) {
             h.add(e.delay);
@@ -175,6 +238,13 @@ uint64_t matchStateHash(const Cmaingame& m) {
     h.add(m.matchFrames);
     h.add(m.slideCounter);
     for (const Cfield& f : m.fields) hashField(h, f);
+    for (int side = 0; side < 2; ++side) {
+        h.add(g_unitPresent[side]);
+        h.add(g_unitColours[side][0]);
+        h.add(g_unitColours[side][1]);
+        h.add(g_handicapFactor[side]);
+    }
+    h.add(int(m.effects.size())); // effects come and go with play even where their motion does not
     h.add(g_random.index());
     h.bytes(g_random.words(), sizeof(uint32_t) * Crandom::kWords);
     return h.value();

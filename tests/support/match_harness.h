@@ -75,8 +75,10 @@ struct MatchOutcome {
 
 // The game state of a match: the match's counters and phase, both fields'
 // cells, stocks, lifelines, kits and computer plans, the objects of both
-// field lists that are not effects, and g_random's position. Effects (also
-// bubbles in a field list) are left out: their motion comes from C rand().
+// field lists that are not effects (with the members of their own that play
+// reads), the unit and handicap globals, and g_random's position. Of effects
+// (also bubbles in a field list) only their count: their motion comes from
+// C rand().
 uint64_t matchStateHash(const Cmaingame& match);
 
 class MatchHarness {

@@ -100,7 +100,7 @@ TEST_P(SheetRegionOnScreen, LandsAsTheRegionTablePaintsIt) {
     ASSERT_NE(region, nullptr);
     SCOPED_TRACE(region->shows);
     int sheetW = 0, sheetH = 0;
-    for (const datagen::SheetSpec& s : datagen::sheetTable())
+    for (const datagen::SheetLayout& s : datagen::sheetTable())
         if (s.name == std::string(rc.texture)) sheetW = s.width, sheetH = s.height;
     ASSERT_GT(sheetW, 0);
 

@@ -97,7 +97,7 @@ void portrait(Canvas& c, const Tables& t, const CharacterRow& row, int index) {
 } // namespace
 
 void writeSheets(Output& out, const Tables& t) {
-    for (const SheetSpec& sheet : sheetTable()) {
+    for (const SheetLayout& sheet : sheetTable()) {
         Canvas c(sheet.width, sheet.height);
         for (const Region& r : regionTable()) {
             if (std::string(r.texture) != sheet.name) continue;

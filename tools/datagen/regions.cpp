@@ -352,7 +352,7 @@ void nortermMascot(Canvas& c, const Tables& t) {
     c.outlinedDisc(64, 12, 8, b);
 }
 
-const std::vector<SheetSpec> kSheets = {
+const std::vector<SheetLayout> kSheets = {
     {"obj/myprops.bmp", 256, 256}, {"obj/props.png", 256, 256},      {"obj/character.bmp", 256, 256},
     {"obj/stigma.png", 128, 128},  {"obj/chan_.bmp", 64, 64},        {"obj/fersa_unit.bmp", 192, 64},
     {"obj/sidefire.bmp", 512, 768}, {"obj/sai.bmp", 192, 192},       {"obj/vase.bmp", 256, 128},
@@ -415,7 +415,7 @@ const std::vector<Region> kRegions = {
 
 } // namespace
 
-const std::vector<SheetSpec>& sheetTable() { return kSheets; }
+const std::vector<SheetLayout>& sheetTable() { return kSheets; }
 const std::vector<Region>& regionTable() { return kRegions; }
 
 } // namespace datagen

@@ -12,7 +12,7 @@ namespace datagen {
 
 using Painter = void (*)(Canvas& c, const Tables& t);
 
-struct SheetSpec {
+struct SheetLayout {
     const char* name; // below data/graphics/
     int width, height;
 };
@@ -24,7 +24,7 @@ struct Region {
     Painter paint; // draws into the rectangle (origin at its top-left)
 };
 
-const std::vector<SheetSpec>& sheetTable();
+const std::vector<SheetLayout>& sheetTable();
 const std::vector<Region>& regionTable();
 
 } // namespace datagen
