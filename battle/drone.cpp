@@ -185,7 +185,8 @@ void separate(Clives* self, Clives* other, bool bySide) {
 } // namespace
 
 bool Cdrone::onDrone(Clives* other) {
-    if (noPush || other->noPush || other->tags.contains("hexdrone")) return false;
+    static const CtagId hexdrone = tagId("hexdrone");
+    if (noPush || other->noPush || other->tags.contains(hexdrone)) return false;
     separate(this, other, false);
     return false;
 }

@@ -631,9 +631,7 @@ private:
 } // namespace
 
 int ChexMap::evaluateMoves(int first, int last, CcpuPlan& plan, int delay, bool listAll) {
-    simulating = true;
-    std::copy(&cells[0][0], &cells[0][0] + kRows * kColumns, &g_lookAheadSnapshot[0][0]);
-
+    // The look-ahead only reads the grid: no snapshot, nothing to restore.
     int best = -1;
     if (first < last) {
         ClookAhead lookAhead(*this);
@@ -650,11 +648,7 @@ int ChexMap::evaluateMoves(int first, int last, CcpuPlan& plan, int delay, bool 
             }
             best = std::max(best, s);
         }
-        // The grid as a simulation on it leaves it: restored from the snapshot.
-        std::copy(&g_lookAheadSnapshot[0][0], &g_lookAheadSnapshot[0][0] + kRows * kColumns, &cells[0][0]);
     }
-
-    simulating = false;
     return best;
 }
 

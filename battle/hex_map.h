@@ -8,9 +8,9 @@
 // Cells are never created or destroyed during a match: moves copy cell state
 // between slots, after which a slot gets its own column, row and side back.
 //
-// The look-ahead (evaluateMoves) runs the same rules silently on a copy of the
-// grid and restores the grid from g_lookAheadSnapshot: no effects, no sounds,
-// no kit events and no draws from g_random.
+// The look-ahead (evaluateMoves) runs the same rules silently on a plain copy
+// of the grid, leaving the grid untouched: no effects, no sounds, no kit
+// events and no draws from g_random.
 #include "battle/hex_cell.h"
 
 #include <cstdint>
@@ -21,7 +21,7 @@ struct CcpuPlan;
 // The cells of the run being marked, in run order from its start cell; read
 // by CcharacterKit::postRunEvents while the map posts the run.
 extern Chex* g_runCells[12];
-// The grid while the look-ahead runs (one snapshot serves both maps).
+// The grid simulateMove restores (one snapshot serves both maps).
 extern Chex g_lookAheadSnapshot[12][6];
 
 // Fixed sound slots of the match's stage sounds that the map queues.

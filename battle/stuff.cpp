@@ -78,6 +78,12 @@ bool CtagSet::contains(std::string_view tag) const {
     return false;
 }
 
+bool CtagSet::contains(CtagId id) const {
+    for (CtagId own : list_->ids)
+        if (own == id) return true;
+    return false;
+}
+
 void CtagSet::push_back(std::string_view tag) {
     CtagId id = tagId(tag);
     for (const auto& [added, list] : list_->appended)
@@ -274,6 +280,28 @@ float broadExtent(const Cmatter* m) {
            m->radius;
 }
 
+// The box centre of m, pivot applied.
+float centreX(const Cmatter* m) {
+    return m->getX(false) - m->pivotX * m->halfWidth * portableCos(m->angle) +
+           m->pivotY * m->halfHeight * portableSin(m->angle);
+}
+float centreY(const Cmatter* m) {
+    return m->getY(false) - m->pivotY * m->halfHeight * portableCos(m->angle) -
+           m->pivotX * m->halfWidth * portableSin(m->angle);
+}
+
+// separatedOnAxis with the centres given, so hitTest finds them once for its
+// five axes.
+bool separatedAt(const Cmatter* a, float ax, float ay, float theta, const Cmatter* b, float bx, float by) {
+    auto extent = [theta](const Cmatter* m) {
+        return std::fabs(m->halfWidth * portableCos(theta - m->angle)) +
+               std::fabs(m->halfHeight * portableSin(theta - m->angle));
+    };
+    float extA = extent(a), extB = extent(b);
+    float d = portableCos(theta) * (ax - bx) + portableSin(theta) * (ay - by);
+    return std::fabs(d) > a->radius + extA + extB + b->radius;
+}
+
 } // namespace
 
 bool Cmatter::hitTest(const Cmatter* other) const {
@@ -286,27 +314,14 @@ bool Cmatter::hitTest(const Cmatter* other) const {
     if (std::fabs(by - ay) > bound || std::fabs(bx - ax) > bound) return false;
     float between = float(portableAtan2(double(by) - double(ay), double(bx) - double(ax)));
     const float axes[5] = {a->angle, a->angle + kHalfPi, b->angle, b->angle + kHalfPi, between};
+    const float acx = centreX(a), acy = centreY(a), bcx = centreX(b), bcy = centreY(b);
     for (float theta : axes)
-        if (separatedOnAxis(a, theta, b)) return false;
+        if (separatedAt(a, acx, acy, theta, b, bcx, bcy)) return false;
     return true;
 }
 
 bool separatedOnAxis(const Cmatter* a, float theta, const Cmatter* b) {
-    auto extent = [theta](const Cmatter* m) {
-        return std::fabs(m->halfWidth * portableCos(theta - m->angle)) +
-               std::fabs(m->halfHeight * portableSin(theta - m->angle));
-    };
-    auto centreX = [](const Cmatter* m) {
-        return m->getX(false) - m->pivotX * m->halfWidth * portableCos(m->angle) +
-               m->pivotY * m->halfHeight * portableSin(m->angle);
-    };
-    auto centreY = [](const Cmatter* m) {
-        return m->getY(false) - m->pivotY * m->halfHeight * portableCos(m->angle) -
-               m->pivotX * m->halfWidth * portableSin(m->angle);
-    };
-    float extA = extent(a), extB = extent(b);
-    float d = portableCos(theta) * (centreX(a) - centreX(b)) + portableSin(theta) * (centreY(a) - centreY(b));
-    return std::fabs(d) > a->radius + extA + extB + b->radius;
+    return separatedAt(a, centreX(a), centreY(a), theta, b, centreX(b), centreY(b));
 }
 
 float distanceBetween(const Cmatter* a, const Cmatter* b) {

@@ -41,6 +41,7 @@ public:
     const std::string* end() const;
 
     bool contains(std::string_view tag) const;
+    bool contains(CtagId id) const; // without comparing strings
 
     // Change the list (the object then shares another interned list).
     void push_back(std::string_view tag);

@@ -573,14 +573,16 @@ void GlDevice::present() {
     glBlitFramebuffer(0, 0, GLint(kBackBufferWidth), GLint(kBackBufferHeight), v.x, v.y + v.h, v.x + v.w, v.y,
                       GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
     countCall(5);
-    glKnown_ = false;
+    // Only the framebuffer binding moved; blend, depth and texture states stand.
+    glTarget_ = ~0u;
     swapWindow();
 }
 
 bool GlDevice::readPixels(TextureId target, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                           std::vector<uint8_t>& rgba) {
     const GlTexture* t = target == kBackBuffer ? &back_ : find(target);
-    if (!t || !t->renderTarget || width == 0 || height == 0 || x + width > t->width || y + height > t->height)
+    if (!t || !t->renderTarget || width == 0 || height == 0 || x > t->width || width > t->width - x ||
+        y > t->height || height > t->height - y)
         return false;
     flush();
     rgba.resize(size_t(width) * height * 4);

@@ -84,7 +84,7 @@ bool RecordingDevice::readPixels(TextureId target, uint32_t x, uint32_t y, uint3
     auto it = textures.find(target);
     if (it == textures.end() || it->second.renderTarget) return false;
     const Texture& t = it->second;
-    if (x + width > t.width || y + height > t.height) return false;
+    if (x > t.width || width > t.width - x || y > t.height || height > t.height - y) return false;
     rgba.resize(size_t(width) * height * 4);
     for (uint32_t row = 0; row < height; ++row)
         std::copy_n(&t.rgba[(size_t(y + row) * t.width + x) * 4], size_t(width) * 4, &rgba[size_t(row) * width * 4]);

@@ -38,12 +38,6 @@ CfreeBattlePart unpackPart(uint32_t part) {
 
 bool pressed(int input) { return g_input.hold[input] == 1; }
 
-void drawScreenTitle(const char* title) {
-    CdrawContext& dc = g_graphics.draw;
-    dc.drawText(324, 20, title, 0x80000000u, 64, kFaceZerazere, 1);
-    dc.drawText(320, 16, title, 0xFFFFFFFFu, 64, kFaceZerazere, 1);
-}
-
 std::string portraitName(int row) { return "char/" + g_characterTable[row & 0xF].id + ".bmp"; }
 
 // A glowing four-pointed star in the colour of a cell value.

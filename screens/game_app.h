@@ -22,6 +22,9 @@ extern bool g_buttonHoveredBefore;
 // Menu sounds: full volume, centred, once, 44100 Hz.
 void playMenuSound(const char* name);
 
+// A menu screen's heading, centred at the top with its shadow.
+void drawScreenTitle(const char* title);
+
 class CgameApp {
 public:
     int32_t freeBattleChoice = 0; // packed free-battle set-up and stage; 0 = defaults

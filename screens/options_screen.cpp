@@ -44,11 +44,9 @@ void CgameApp::optionsWidgets() {
 }
 
 bool CgameApp::optionsScreen() {
-    CdrawContext& dc = g_graphics.draw;
     for (;;) {
         drawMenuBackground();
-        dc.drawText(324, 20, "Options", 0x80000000u, 64, kFaceZerazere, 1);
-        dc.drawText(320, 16, "Options", 0xFFFFFFFFu, 64, kFaceZerazere, 1);
+        drawScreenTitle("Options");
         optionsWidgets();
         if (textButton(320, 408, 36, true, 7, 255, "Back")) {
             saveOptions();

@@ -18,12 +18,6 @@ std::string talkTestScript(const std::string& quote) {
 
 namespace {
 
-void drawScreenTitle(const char* title) {
-    CdrawContext& dc = g_graphics.draw;
-    dc.drawText(324, 20, title, 0x80000000u, 64, kFaceZerazere, 1);
-    dc.drawText(320, 16, title, 0xFFFFFFFFu, 64, kFaceZerazere, 1);
-}
-
 bool pressed(int key) { return g_input.hold[key] == 1; }
 bool held(int key) { return g_input.hold[key] > 0; }
 

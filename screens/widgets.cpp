@@ -7,6 +7,12 @@
 
 #include <cstdlib>
 
+void drawScreenTitle(const char* title) {
+    CdrawContext& dc = g_graphics.draw;
+    dc.drawText(324, 20, title, 0x80000000u, 64, kFaceZerazere, 1);
+    dc.drawText(320, 16, title, 0xFFFFFFFFu, 64, kFaceZerazere, 1);
+}
+
 void CgameApp::drawMenuBackground() {
     CdrawContext& dc = g_graphics.draw;
     // The wrapping paper scrolls one texel per frame.

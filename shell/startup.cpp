@@ -128,7 +128,7 @@ int runProgram() {
 bool playIntro() {
     g_soundManager.getSound("common/logo")->play(99, 0, false, 44100);
     CdrawContext& draw = g_graphics.draw;
-    const char* logo = "obj/horse.bmp";
+    const std::string logo = "obj/horse.bmp"; // one string for every strip
 
     // The logo assembles from 2-texel strips that settle from a shrinking jitter.
     for (int m = 75; m >= 1; --m) {
