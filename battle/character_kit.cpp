@@ -2,7 +2,6 @@
 
 #include "battle/hex_cell.h"
 #include "battle/hex_map.h"
-#include "characters/stigma.h"
 #include "media/format_text.h"
 #include "platform/message_box.h"
 
@@ -125,34 +124,3 @@ void CcharacterKit::takeUnitFromLastSpawn() {
 }
 
 void CcharacterKit::noOp(CcharacterKit&, const CattackEvent&) {}
-
-// ---------------------------------------------------------------------------
-
-namespace {
-
-struct CkitEntry {
-    const char* id;
-    // The character's set-up; null until its character is built (the id then
-    // gets the default kit).
-    std::unique_ptr<CcharacterKit> (*make)();
-};
-
-// Each character's set-up goes in its row here, for example
-//   {"stigma", buildKit<CcharacterKit, initKitStigma>},
-const CkitEntry kKits[] = {
-    {"stigma", buildKit<CcharacterKit, initKitStigma>},   {"nISq", nullptr},   {"zunu", nullptr},     {"lycorita", nullptr},
-    {"norterm", nullptr},  {"fersa", nullptr},  {"ancie", nullptr},    {"mold", nullptr},
-    {"chan", nullptr},     {"vase", nullptr},   {"TRE", nullptr},      {"explotia", nullptr},
-    {"stillalive", nullptr}, {"loscod", nullptr}, {"kZeridi", nullptr},
-};
-
-} // namespace
-
-std::unique_ptr<CcharacterKit> makeCharacterKit(const std::string& id) {
-    for (const CkitEntry& entry : kKits)
-        if (id == entry.id) {
-            if (entry.make) return entry.make();
-            break;
-        }
-    return std::make_unique<CcharacterKit>();
-}

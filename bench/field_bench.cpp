@@ -2,8 +2,13 @@
 // of one frame of the fields (the world step of a match) without and with
 // the computer players' thinking, per level, from a fixed seed.
 //
-//   field_bench [frames per level]   (default 3000)
+//   field_bench [frames per level] [character 0] [character 1]
+//   (default 3000 frames, the default kit on both sides)
+//
+// Beside the times: each field list's peak object count and the highest
+// unit level either side reached.
 #include "battle/battle_globals.h"
+#include "battle/character_kit.h"
 #include "battle/field.h"
 #include "battle/object_list.h"
 #include "battle/player_input.h"
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -35,9 +41,11 @@ double since(Clock::time_point t) { return std::chrono::duration<double, std::mi
 struct Cresult {
     Cfigures world, cpu, total;
     int matches = 0, drops = 0;
+    std::size_t peakObjects[2] = {0, 0};
+    int topUnitLevel = 0;
 };
 
-Cresult playLevel(int level, int frames) {
+Cresult playLevel(int level, int frames, const std::string ids[2]) {
     g_random.seed(12345);
     CobjectList effects;
     g_effectList = &effects;
@@ -50,7 +58,7 @@ Cresult playLevel(int level, int frames) {
         for (int i = 0; i < 2; ++i) clearObjectList(fields[i].objects);
         clearObjectList(effects);
         for (int i = 0; i < 2; ++i) {
-            fields[i].init(i, 0, "");
+            fields[i].init(i, 0, ids[i]);
             fields[i].active = true;
         }
         r.matches += 1;
@@ -71,6 +79,11 @@ Cresult playLevel(int level, int frames) {
         r.cpu.add(cpu);
         r.world.add(world);
         r.total.add(cpu + world);
+        for (int i = 0; i < 2; ++i) {
+            r.peakObjects[i] = std::max(r.peakObjects[i], fields[i].objects.size());
+            if (fields[i].kit && fields[i].kit->unit.alive())
+                r.topUnitLevel = std::max(r.topUnitLevel, fields[i].kit->unitLevel);
+        }
     }
     for (int i = 0; i < 2; ++i) clearObjectList(fields[i].objects);
     clearObjectList(effects);
@@ -83,20 +96,24 @@ Cresult playLevel(int level, int frames) {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
-    std::printf("two fields, computer against computer, %d frames per level, seed 12345\n", frames);
-    std::printf("%5s | %21s | %21s | %28s | %7s %6s\n", "level", "fields only (us)", "computer players (us)",
-                "fields + computer (us)", "matches", "drops");
-    std::printf("%5s | %10s %10s | %10s %10s | %10s %10s %6s |\n", "", "mean", "worst", "mean", "worst", "mean",
-                "worst", ">2ms");
+    const std::string ids[2] = {argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : (argc > 2 ? argv[2] : "")};
+    std::printf("two fields, computer against computer, %d frames per level, seed 12345, characters \"%s\" and "
+                "\"%s\"\n",
+                frames, ids[0].c_str(), ids[1].c_str());
+    std::printf("%5s | %21s | %21s | %28s | %7s %6s | %11s %5s\n", "level", "fields only (us)",
+                "computer players (us)", "fields + computer (us)", "matches", "drops", "peak objects", "unit");
+    std::printf("%5s | %10s %10s | %10s %10s | %10s %10s %6s | %14s | %5s %5s %5s\n", "", "mean", "worst", "mean",
+                "worst", "mean", "worst", ">2ms", "", "0", "1", "level");
     int levels[20];
     int n = 0;
     for (int l = 10; l <= 20; ++l) levels[n++] = l;
     for (int l = 111; l <= 119; ++l) levels[n++] = l;
     for (int i = 0; i < n; ++i) {
-        const Cresult r = playLevel(levels[i], frames);
-        std::printf("%5d | %10.1f %10.1f | %10.1f %10.1f | %10.1f %10.1f %6d | %7d %6d\n", levels[i],
-                    r.world.sum / frames, r.world.worst, r.cpu.sum / frames, r.cpu.worst, r.total.sum / frames,
-                    r.total.worst, r.total.over2ms, r.matches, r.drops);
+        const Cresult r = playLevel(levels[i], frames, ids);
+        std::printf("%5d | %10.1f %10.1f | %10.1f %10.1f | %10.1f %10.1f %6d | %7d %6d | %5zu %5zu %5d\n",
+                    levels[i], r.world.sum / frames, r.world.worst, r.cpu.sum / frames, r.cpu.worst,
+                    r.total.sum / frames, r.total.worst, r.total.over2ms, r.matches, r.drops, r.peakObjects[0],
+                    r.peakObjects[1], r.topUnitLevel);
     }
     return 0;
 }

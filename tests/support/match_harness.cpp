@@ -4,7 +4,6 @@
 #include "battle/character_table.h"
 #include "battle/default_attacks.h"
 #include "battle/drone.h"
-#include "characters/stigma.h"
 #include "battle/effects.h"
 #include "media/draw_context.h"
 #include "media/input_state.h"
@@ -12,6 +11,7 @@
 #include "platform/gfx_recording.h"
 #include "platform/window.h"
 #include "shell/next_frame.h"
+#include "tests/support/state_hash.h"
 #include "tests/support/temp_dir.h"
 
 #include <cstdlib>
@@ -67,26 +67,6 @@ MatchDataDir::~MatchDataDir() {
 
 namespace {
 
-class Fnv {
-public:
-    void bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        for (size_t i = 0; i < n; ++i) h_ = (h_ ^ b[i]) * 0x100000001b3ull;
-    }
-    template <class T>
-    void add(const T& v) {
-        bytes(&v, sizeof v);
-    }
-    void addFloat(float f) {
-        uint32_t u;
-        std::memcpy(&u, &f, 4);
-        add(u);
-    }
-    uint64_t value() const { return h_; }
-
-private:
-    uint64_t h_ = 0xcbf29ce484222325ull;
-};
 
 bool isEffect(const Clives* obj) {
     return dynamic_cast<const CatLine*>(obj) || dynamic_cast<const Cbubble*>(obj) ||
@@ -123,24 +103,7 @@ void hashOwnMembers(Fnv& h, const Clives& o) {
         h.add(c->delay);
         h.add(c->target.alive());
     }
-    if (const auto* z = dynamic_cast<const Czan*>(&o)) {
-        h.add(z->timer);
-        h.add(z->timerMax);
-        h.add(z->basePower);
-        h.add(z->hit);
-    }
-    if (const auto* m = dynamic_cast<const CbokkenMatter*>(&o)) h.addFloat(m->spin);
-    if (const auto* u = dynamic_cast<const Cstigma_unit*>(&o)) {
-        h.add(u->found);
-        h.addFloat(u->targetX);
-        h.addFloat(u->targetY);
-        h.add(u->searchDelay);
-        h.addFloat(u->dashDistance);
-        h.add(u->dashing);
-        h.add(u->pose);
-        h.add(u->stateFrames);
-        h.add(u->afterimages);
-    }
+    hashCharacterMembers(h, o);
 }
 
 void hashObject(Fnv& h, const Clives& o) {
@@ -218,6 +181,7 @@ void hashField(Fnv& h, const Cfield& f) {
             h.add(e.x);
             h.add(e.y);
         }
+        hashCharacterKit(h, *f.kit);
     }
 
     int count = 0;

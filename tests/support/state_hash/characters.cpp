@@ -1,0 +1,9 @@
+#include "tests/support/state_hash/characters.h"
+
+void hashCharacterMembers(Fnv& h, const Clives& o) {
+    hashStigmaMembers(h, o);
+}
+
+void hashCharacterKit(Fnv&, const CcharacterKit&) {
+    // Only kits with members of their own add to this.
+}
