@@ -1,6 +1,7 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
 #include "characters/stigma.h"
+#include "characters/tre.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const CkitEntry kKits[] = {
     {"mold", nullptr},
     {"chan", nullptr},
     {"vase", nullptr},
-    {"TRE", nullptr},
+    {"TRE", buildKit<CcharacterKit, initKitTRE>},
     {"explotia", nullptr},
     {"stillalive", nullptr},
     {"loscod", nullptr},

@@ -6,6 +6,10 @@
 // running one class's member on another class's object.
 #include "battle/bullet.h"
 #include "battle/object_list.h"
+#include "media/draw_context.h"
+
+#include <algorithm>
+#include <cstdint>
 
 // ---------------------------------------------------------------------------
 // Walls: slowed by a tenth every frame, finished when their lifetime is over.
@@ -90,3 +94,22 @@ CobjectHandle<T> handleInCurrentList(const T* obj) {
             if (entry.get() == static_cast<const Clives*>(obj)) return CobjectHandle<T>(entry);
     return CobjectHandle<T>();
 }
+
+// ---------------------------------------------------------------------------
+// Pulses: an expanding ring that blinks every other pair of frames and fades
+// with the power it has left.
+
+inline void drawPulseRing(const Clives& pulse) {
+    if ((pulse.age / 2) % 2 == 0) return;
+    const int alpha = std::min(32 * pulse.power, 255);
+    const uint32_t outer = (uint32_t(std::max(alpha, 0)) << 24) | 0xffffffu;
+    g_graphics.draw.drawRing(int(pulse.getX(false) + 144), int(pulse.getY(false) + 48), int(pulse.radius), 0.8f, 1.0f,
+                             0, outer, 0x00ffffff, 0, 360, 15);
+}
+
+template <class Base = Cbullet>
+class CpulseRing : public Base {
+public:
+    using Base::Base;
+    void draw() override { drawPulseRing(*this); }
+};
