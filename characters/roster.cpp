@@ -1,5 +1,6 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
+#include "characters/nisq.h"
 #include "characters/stigma.h"
 #include "characters/tre.h"
 
@@ -14,7 +15,7 @@ struct CkitEntry {
 
 const CkitEntry kKits[] = {
     {"stigma", buildKit<CcharacterKit, initKitStigma>},
-    {"nISq", nullptr},
+    {"nISq", buildKit<CcharacterKit, initKitNISq>},
     {"zunu", nullptr},
     {"lycorita", nullptr},
     {"norterm", nullptr},

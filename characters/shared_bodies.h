@@ -7,9 +7,12 @@
 #include "battle/bullet.h"
 #include "battle/object_list.h"
 #include "media/draw_context.h"
+#include "media/glyph_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 // ---------------------------------------------------------------------------
 // Walls: slowed by a tenth every frame, finished when their lifetime is over.
@@ -96,6 +99,23 @@ CobjectHandle<T> handleInCurrentList(const T* obj) {
 }
 
 // ---------------------------------------------------------------------------
+// Beams: a line from the object's position toward the opponent (pivotY = the
+// side sign, so the box reaches halfHeight x 2 from the position), shortened
+// by each drone, unit, cell or lifeline it touches to end at that object's
+// near edge. Register clipAtDrone under "drone".
+
+template <class Base = Cbullet>
+class CclippedBeam : public Base {
+public:
+    using Base::Base;
+    bool clipAtDrone(Clives* other) {
+        const float gap = std::fabs(other->getY(false) - this->getY(false)) - (other->halfHeight + other->radius);
+        this->halfHeight = std::min(this->halfHeight, gap * 0.5f);
+        return false;
+    }
+};
+
+// ---------------------------------------------------------------------------
 // Pulses: an expanding ring that blinks every other pair of frames and fades
 // with the power it has left.
 
@@ -113,3 +133,18 @@ public:
     using Base::Base;
     void draw() override { drawPulseRing(*this); }
 };
+
+// ---------------------------------------------------------------------------
+// Drawing of field objects: the short number or text beside an object
+// (turned for the far player), and the red blink of a stunned drone.
+
+inline void drawFieldLabel(const Cmatter& obj, const std::string& text) {
+    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
+    const bool upper = obj.getY(false) < 384;
+    const float d = upper ? 12.0f : -12.0f;
+    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
+}
+
+inline uint32_t stunFlashColour(const Clives& drone) {
+    return drone.stunFrames != 0 && (drone.age / 2) % 2 != 0 ? 0xffff0000u : 0xffffffffu;
+}
