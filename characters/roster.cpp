@@ -1,5 +1,6 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
+#include "characters/fersa.h"
 #include "characters/stigma.h"
 
 namespace {
@@ -17,7 +18,7 @@ const CkitEntry kKits[] = {
     {"zunu", nullptr},
     {"lycorita", nullptr},
     {"norterm", nullptr},
-    {"fersa", nullptr},
+    {"fersa", buildKit<CfersaKit, initKitFersa>},
     {"ancie", nullptr},
     {"mold", nullptr},
     {"chan", nullptr},

@@ -2,8 +2,10 @@
 
 void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashStigmaMembers(h, o);
+    hashFersaMembers(h, o);
 }
 
-void hashCharacterKit(Fnv&, const CcharacterKit&) {
+void hashCharacterKit(Fnv& h, const CcharacterKit& kit) {
     // Only kits with members of their own add to this.
+    hashFersaKit(h, kit);
 }

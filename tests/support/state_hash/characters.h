@@ -3,3 +3,5 @@
 #include "tests/support/state_hash.h"
 
 void hashStigmaMembers(Fnv& h, const Clives& o);
+void hashFersaMembers(Fnv& h, const Clives& o);
+void hashFersaKit(Fnv& h, const CcharacterKit& kit);
