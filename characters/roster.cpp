@@ -1,6 +1,7 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
 #include "characters/fersa.h"
+#include "characters/loscod.h"
 #include "characters/stigma.h"
 
 namespace {
@@ -26,7 +27,7 @@ const CkitEntry kKits[] = {
     {"TRE", nullptr},
     {"explotia", nullptr},
     {"stillalive", nullptr},
-    {"loscod", nullptr},
+    {"loscod", buildKit<CcharacterKit, initKitLoscod>},
     {"kZeridi", nullptr},
 };
 
