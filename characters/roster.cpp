@@ -1,6 +1,8 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
 #include "characters/nisq.h"
+#include "characters/fersa.h"
+#include "characters/loscod.h"
 #include "characters/stigma.h"
 #include "characters/tre.h"
 
@@ -19,7 +21,7 @@ const CkitEntry kKits[] = {
     {"zunu", nullptr},
     {"lycorita", nullptr},
     {"norterm", nullptr},
-    {"fersa", nullptr},
+    {"fersa", buildKit<CfersaKit, initKitFersa>},
     {"ancie", nullptr},
     {"mold", nullptr},
     {"chan", nullptr},
@@ -27,7 +29,7 @@ const CkitEntry kKits[] = {
     {"TRE", buildKit<CcharacterKit, initKitTRE>},
     {"explotia", nullptr},
     {"stillalive", nullptr},
-    {"loscod", nullptr},
+    {"loscod", buildKit<CcharacterKit, initKitLoscod>},
     {"kZeridi", nullptr},
 };
 

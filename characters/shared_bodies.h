@@ -148,3 +148,57 @@ inline void drawFieldLabel(const Cmatter& obj, const std::string& text) {
 inline uint32_t stunFlashColour(const Clives& drone) {
     return drone.stunFrames != 0 && (drone.age / 2) % 2 != 0 ? 0xffff0000u : 0xffffffffu;
 }
+// Skewers: a beam whose head runs 32 units a frame for `frames` + 1 updates,
+// then stops hurting (its tags are emptied, so nothing it touches reacts)
+// and stays, fading, until age 60.
+
+template <class Base = Cbullet>
+class CgrowingSkewer : public Base {
+public:
+    using Base::Base;
+    bool update() override { return updateSkewer(); }
+    bool updateSkewer() {
+        if (this->age > frames) {
+            this->tags.clear();
+        } else {
+            length += 32;
+            this->y -= 32.0f * float(direction);
+        }
+        return this->age >= 60;
+    }
+
+    int direction = 1; // the head moves by -32 x direction along y
+    int frames = 0;    // the last age at which it grows
+    int length = 0;    // the drawn shaft length
+};
+
+// ---------------------------------------------------------------------------
+// Rectangle probes: an invisible box over the opponent's half for three
+// updates that raises a flag of its unit when it meets a cell or another
+// "hexdrone" carrier. Unlike CunitProbe it has no place to report and does
+// not end on a finding. The unit is held by its object handle, so a unit
+// that dies meanwhile is written nothing.
+
+template <class Unit, bool Unit::*Flag>
+class CrectSearcher : public Cbullet {
+public:
+    explicit CrectSearcher(CobjectHandle<Unit> unitHandle) : Cbullet(4), unit(std::move(unitHandle)) {
+        tags.clear();
+        handlers.clear();
+        addHandler("hexdrone", &CrectSearcher::onHexdrone);
+        x = 96;
+        y = 384.0f - 128.0f * float(side);
+        radius = 0;
+        halfWidth = 96;
+        halfHeight = 120;
+    }
+
+    bool update() override { return age > 1; }
+
+    bool onHexdrone(Clives*) {
+        if (Unit* owner = unit.get()) owner->*Flag = true;
+        return false;
+    }
+
+    CobjectHandle<Unit> unit;
+};

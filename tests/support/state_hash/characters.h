@@ -5,3 +5,6 @@
 void hashStigmaMembers(Fnv& h, const Clives& o);
 void hashTREMembers(Fnv& h, const Clives& o);
 void hashNisqMembers(Fnv& h, const Clives& o);
+void hashFersaMembers(Fnv& h, const Clives& o);
+void hashFersaKit(Fnv& h, const CcharacterKit& kit);
+void hashLoscodMembers(Fnv& h, const Clives& o);
