@@ -1,5 +1,6 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
+#include "characters/lycorita.h"
 #include "characters/stigma.h"
 
 namespace {
@@ -15,7 +16,7 @@ const CkitEntry kKits[] = {
     {"stigma", buildKit<CcharacterKit, initKitStigma>},
     {"nISq", nullptr},
     {"zunu", nullptr},
-    {"lycorita", nullptr},
+    {"lycorita", buildKit<ClycoritaKit, initKitLycorita>},
     {"norterm", nullptr},
     {"fersa", nullptr},
     {"ancie", nullptr},

@@ -2,8 +2,10 @@
 
 void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashStigmaMembers(h, o);
+    hashLycoritaMembers(h, o);
 }
 
-void hashCharacterKit(Fnv&, const CcharacterKit&) {
+void hashCharacterKit(Fnv& h, const CcharacterKit& kit) {
     // Only kits with members of their own add to this.
+    hashLycoritaKit(h, kit);
 }

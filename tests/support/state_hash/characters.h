@@ -3,3 +3,5 @@
 #include "tests/support/state_hash.h"
 
 void hashStigmaMembers(Fnv& h, const Clives& o);
+void hashLycoritaMembers(Fnv& h, const Clives& o);
+void hashLycoritaKit(Fnv& h, const CcharacterKit& kit);
