@@ -3,6 +3,7 @@
 #include "characters/nisq.h"
 #include "characters/fersa.h"
 #include "characters/loscod.h"
+#include "characters/lycorita.h"
 #include "characters/stigma.h"
 #include "characters/tre.h"
 
@@ -19,7 +20,7 @@ const CkitEntry kKits[] = {
     {"stigma", buildKit<CcharacterKit, initKitStigma>},
     {"nISq", buildKit<CcharacterKit, initKitNISq>},
     {"zunu", nullptr},
-    {"lycorita", nullptr},
+    {"lycorita", buildKit<ClycoritaKit, initKitLycorita>},
     {"norterm", nullptr},
     {"fersa", buildKit<CfersaKit, initKitFersa>},
     {"ancie", nullptr},

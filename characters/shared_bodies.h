@@ -5,6 +5,7 @@
 // the class it extends, so a character reuses it by deriving, never by
 // running one class's member on another class's object.
 #include "battle/bullet.h"
+#include "battle/default_attacks.h"
 #include "battle/object_list.h"
 #include "media/draw_context.h"
 #include "media/glyph_text.h"
@@ -201,4 +202,37 @@ public:
     }
 
     CobjectHandle<Unit> unit;
+// Shots that fly until they are well outside the arena (or something removes
+// them): their update is the far-outside test alone.
+
+template <class Base = Cbullet>
+class CfarOutsideShot : public Base {
+public:
+    using Base::Base;
+    bool update() override { return isFarOutside(*this); }
+};
+
+// ---------------------------------------------------------------------------
+// Blade orbs: a dark disc under additive rings in yellow and white, sized by
+// the object's radius (0.8 of it). Drawing only; play state is not touched.
+
+inline void drawBladeOrb(const Cmatter& obj) {
+    const float r = 0.8f * obj.radius;
+    const int sx = int(obj.getX(false) + 144), sy = int(obj.getY(false) + 48);
+    CdrawContext& dc = g_graphics.draw;
+    dc.drawPolygon(sx, sy, r, 0x80000000, 0x80000000, 2.0f, 0, 24, 4.0f, "");
+    g_graphics.states.setBlendMode(1);
+    dc.drawRing(sx, sy, int(r), 1.5f, 1.0f, 0, 0xffffff80, 0x00ffff80, 0, 360, 15);
+    dc.drawRing(sx, sy, int(r), 0.0f, 1.0f, 0, 0xccffff00, 0x00ffff00, 0, 360, 15);
+    dc.drawPolygon(sx, sy, 0.25f * r, 0xffffffff, 0xffffffff, 2.0f, 0, 24, 4.0f, "");
+    dc.drawPolygon(sx, sy, 0.75f * r, 0xffffffff, 0x00ffff00, 2.0f, 0, 24, 4.0f, "");
+    dc.drawRing(sx, sy, int(r), 3.0f, 1.0f, 0, 0x40ffff80, 0x00ffff80, 0, 360, 15);
+    g_graphics.states.setBlendMode(0);
+}
+
+template <class Base = Cbullet>
+class CbladeOrb : public Base {
+public:
+    using Base::Base;
+    void draw() override { drawBladeOrb(*this); }
 };

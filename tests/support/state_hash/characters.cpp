@@ -6,9 +6,11 @@ void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashNisqMembers(h, o);
     hashFersaMembers(h, o);
     hashLoscodMembers(h, o);
+    hashLycoritaMembers(h, o);
 }
 
 void hashCharacterKit(Fnv& h, const CcharacterKit& kit) {
     // Only kits with members of their own add to this.
     hashFersaKit(h, kit);
+    hashLycoritaKit(h, kit);
 }

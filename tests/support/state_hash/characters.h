@@ -8,3 +8,5 @@ void hashNisqMembers(Fnv& h, const Clives& o);
 void hashFersaMembers(Fnv& h, const Clives& o);
 void hashFersaKit(Fnv& h, const CcharacterKit& kit);
 void hashLoscodMembers(Fnv& h, const Clives& o);
+void hashLycoritaMembers(Fnv& h, const Clives& o);
+void hashLycoritaKit(Fnv& h, const CcharacterKit& kit);
