@@ -1,5 +1,6 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
+#include "characters/mold.h"
 #include "characters/stigma.h"
 
 namespace {
@@ -19,7 +20,7 @@ const CkitEntry kKits[] = {
     {"norterm", nullptr},
     {"fersa", nullptr},
     {"ancie", nullptr},
-    {"mold", nullptr},
+    {"mold", buildKit<CcharacterKit, initKitMold>},
     {"chan", nullptr},
     {"vase", nullptr},
     {"TRE", nullptr},
