@@ -4,6 +4,7 @@
 #include "characters/fersa.h"
 #include "characters/loscod.h"
 #include "characters/lycorita.h"
+#include "characters/mold.h"
 #include "characters/stigma.h"
 #include "characters/tre.h"
 
@@ -24,7 +25,7 @@ const CkitEntry kKits[] = {
     {"norterm", nullptr},
     {"fersa", buildKit<CfersaKit, initKitFersa>},
     {"ancie", nullptr},
-    {"mold", nullptr},
+    {"mold", buildKit<CcharacterKit, initKitMold>},
     {"chan", nullptr},
     {"vase", nullptr},
     {"TRE", buildKit<CcharacterKit, initKitTRE>},

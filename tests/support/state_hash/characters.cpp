@@ -7,6 +7,7 @@ void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashFersaMembers(h, o);
     hashLoscodMembers(h, o);
     hashLycoritaMembers(h, o);
+    hashMoldMembers(h, o);
 }
 
 void hashCharacterKit(Fnv& h, const CcharacterKit& kit) {

@@ -10,3 +10,4 @@ void hashFersaKit(Fnv& h, const CcharacterKit& kit);
 void hashLoscodMembers(Fnv& h, const Clives& o);
 void hashLycoritaMembers(Fnv& h, const Clives& o);
 void hashLycoritaKit(Fnv& h, const CcharacterKit& kit);
+void hashMoldMembers(Fnv& h, const Clives& o);
