@@ -1,6 +1,7 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
 #include "characters/stigma.h"
+#include "characters/zunu.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ struct CkitEntry {
 const CkitEntry kKits[] = {
     {"stigma", buildKit<CcharacterKit, initKitStigma>},
     {"nISq", nullptr},
-    {"zunu", nullptr},
+    {"zunu", buildKit<CcharacterKit, initKitZunu>},
     {"lycorita", nullptr},
     {"norterm", nullptr},
     {"fersa", nullptr},

@@ -118,6 +118,13 @@ double portableAtan2(double y, double x) {
     return std::copysign(x > 0 ? t : kPi - t, y);
 }
 
+float portableAcos(float x) {
+    const double a = double(x);
+    if (!(a >= -1.0 && a <= 1.0)) return std::nanf(""); // NaN too
+    // acos(a) = atan2(sqrt(1 - a^2), a); sqrt is exact, so this is portable.
+    return float(portableAtan2(std::sqrt((1.0 - a) * (1.0 + a)), a));
+}
+
 double portablePowInt(double base, int exponent) {
     uint32_t n = exponent < 0 ? 0u - uint32_t(exponent) : uint32_t(exponent);
     double result = 1.0, square = base;

@@ -2,6 +2,7 @@
 
 void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashStigmaMembers(h, o);
+    hashZunuMembers(h, o);
 }
 
 void hashCharacterKit(Fnv&, const CcharacterKit&) {

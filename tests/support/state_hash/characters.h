@@ -3,3 +3,4 @@
 #include "tests/support/state_hash.h"
 
 void hashStigmaMembers(Fnv& h, const Clives& o);
+void hashZunuMembers(Fnv& h, const Clives& o);
