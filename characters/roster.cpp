@@ -1,5 +1,6 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
+#include "characters/norterm.h"
 #include "characters/stigma.h"
 #include "characters/zunu.h"
 
@@ -17,7 +18,7 @@ const CkitEntry kKits[] = {
     {"nISq", nullptr},
     {"zunu", buildKit<CcharacterKit, initKitZunu>},
     {"lycorita", nullptr},
-    {"norterm", nullptr},
+    {"norterm", buildKit<CcharacterKit, initKitNorterm>},
     {"fersa", nullptr},
     {"ancie", nullptr},
     {"mold", nullptr},

@@ -4,3 +4,4 @@
 
 void hashStigmaMembers(Fnv& h, const Clives& o);
 void hashZunuMembers(Fnv& h, const Clives& o);
+void hashNortermMembers(Fnv& h, const Clives& o);
