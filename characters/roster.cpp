@@ -7,6 +7,9 @@
 #include "characters/mold.h"
 #include "characters/stigma.h"
 #include "characters/tre.h"
+#include "characters/norterm.h"
+#include "characters/stigma.h"
+#include "characters/zunu.h"
 
 namespace {
 
@@ -24,6 +27,11 @@ const CkitEntry kKits[] = {
     {"lycorita", buildKit<ClycoritaKit, initKitLycorita>},
     {"norterm", nullptr},
     {"fersa", buildKit<CfersaKit, initKitFersa>},
+    {"nISq", nullptr},
+    {"zunu", buildKit<CcharacterKit, initKitZunu>},
+    {"lycorita", nullptr},
+    {"norterm", buildKit<CcharacterKit, initKitNorterm>},
+    {"fersa", nullptr},
     {"ancie", nullptr},
     {"mold", buildKit<CcharacterKit, initKitMold>},
     {"chan", nullptr},

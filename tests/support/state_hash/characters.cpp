@@ -8,6 +8,8 @@ void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashLoscodMembers(h, o);
     hashLycoritaMembers(h, o);
     hashMoldMembers(h, o);
+    hashZunuMembers(h, o);
+    hashNortermMembers(h, o);
 }
 
 void hashCharacterKit(Fnv& h, const CcharacterKit& kit) {

@@ -11,3 +11,5 @@ void hashLoscodMembers(Fnv& h, const Clives& o);
 void hashLycoritaMembers(Fnv& h, const Clives& o);
 void hashLycoritaKit(Fnv& h, const CcharacterKit& kit);
 void hashMoldMembers(Fnv& h, const Clives& o);
+void hashZunuMembers(Fnv& h, const Clives& o);
+void hashNortermMembers(Fnv& h, const Clives& o);
