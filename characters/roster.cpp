@@ -1,14 +1,13 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
-#include "characters/nisq.h"
 #include "characters/fersa.h"
 #include "characters/loscod.h"
 #include "characters/lycorita.h"
 #include "characters/mold.h"
-#include "characters/stigma.h"
-#include "characters/tre.h"
+#include "characters/nisq.h"
 #include "characters/norterm.h"
 #include "characters/stigma.h"
+#include "characters/tre.h"
 #include "characters/zunu.h"
 
 namespace {
@@ -23,15 +22,10 @@ struct CkitEntry {
 const CkitEntry kKits[] = {
     {"stigma", buildKit<CcharacterKit, initKitStigma>},
     {"nISq", buildKit<CcharacterKit, initKitNISq>},
-    {"zunu", nullptr},
-    {"lycorita", buildKit<ClycoritaKit, initKitLycorita>},
-    {"norterm", nullptr},
-    {"fersa", buildKit<CfersaKit, initKitFersa>},
-    {"nISq", nullptr},
     {"zunu", buildKit<CcharacterKit, initKitZunu>},
-    {"lycorita", nullptr},
+    {"lycorita", buildKit<ClycoritaKit, initKitLycorita>},
     {"norterm", buildKit<CcharacterKit, initKitNorterm>},
-    {"fersa", nullptr},
+    {"fersa", buildKit<CfersaKit, initKitFersa>},
     {"ancie", nullptr},
     {"mold", buildKit<CcharacterKit, initKitMold>},
     {"chan", nullptr},
