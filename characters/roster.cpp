@@ -1,6 +1,7 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
 #include "characters/fersa.h"
+#include "characters/kzeridi.h"
 #include "characters/loscod.h"
 #include "characters/stigma.h"
 
@@ -28,7 +29,7 @@ const CkitEntry kKits[] = {
     {"explotia", nullptr},
     {"stillalive", nullptr},
     {"loscod", buildKit<CcharacterKit, initKitLoscod>},
-    {"kZeridi", nullptr},
+    {"kZeridi", buildKit<CcharacterKit, initKitKZeridi>},
 };
 
 } // namespace

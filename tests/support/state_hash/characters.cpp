@@ -4,6 +4,7 @@ void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashStigmaMembers(h, o);
     hashFersaMembers(h, o);
     hashLoscodMembers(h, o);
+    hashKZeridiMembers(h, o);
 }
 
 void hashCharacterKit(Fnv& h, const CcharacterKit& kit) {

@@ -6,3 +6,4 @@ void hashStigmaMembers(Fnv& h, const Clives& o);
 void hashFersaMembers(Fnv& h, const Clives& o);
 void hashFersaKit(Fnv& h, const CcharacterKit& kit);
 void hashLoscodMembers(Fnv& h, const Clives& o);
+void hashKZeridiMembers(Fnv& h, const Clives& o);
