@@ -1,6 +1,7 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
 #include "characters/fersa.h"
+#include "characters/kzeridi.h"
 #include "characters/loscod.h"
 #include "characters/lycorita.h"
 #include "characters/mold.h"
@@ -34,7 +35,7 @@ const CkitEntry kKits[] = {
     {"explotia", nullptr},
     {"stillalive", nullptr},
     {"loscod", buildKit<CcharacterKit, initKitLoscod>},
-    {"kZeridi", nullptr},
+    {"kZeridi", buildKit<CcharacterKit, initKitKZeridi>},
 };
 
 } // namespace

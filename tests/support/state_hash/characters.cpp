@@ -10,6 +10,7 @@ void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashMoldMembers(h, o);
     hashZunuMembers(h, o);
     hashNortermMembers(h, o);
+    hashKZeridiMembers(h, o);
 }
 
 void hashCharacterKit(Fnv& h, const CcharacterKit& kit) {

@@ -13,3 +13,4 @@ void hashLycoritaKit(Fnv& h, const CcharacterKit& kit);
 void hashMoldMembers(Fnv& h, const Clives& o);
 void hashZunuMembers(Fnv& h, const Clives& o);
 void hashNortermMembers(Fnv& h, const Clives& o);
+void hashKZeridiMembers(Fnv& h, const Clives& o);
