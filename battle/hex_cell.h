@@ -15,6 +15,8 @@
 
 // 0x00RRGGBB of each value 0..9.
 extern const int g_cellColours[10];
+// The smoke of a burst slot whose value lies outside the table (-1).
+constexpr int kNeutralCellColour = 0x808080;
 
 class Chex : public Clives {
 public:
