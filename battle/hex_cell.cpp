@@ -1,7 +1,6 @@
 #include "battle/hex_cell.h"
 
 #include "battle/battle_globals.h"
-#include "battle/default_attacks.h"
 #include "battle/effects.h"
 #include "battle/object_list.h"
 #include "media/colour.h"
@@ -119,6 +118,13 @@ bool Chex::onMetamol(Clives* other) {
     spawnEffect(new Cspark(int(getX(false)), int(getY(false)), 18, 0x808080, 24));
     other->kill(nullptr);
     return false;
+}
+
+bool feedVineFrom(Clives* other) {
+    auto* vine = dynamic_cast<CvineFeeder*>(other);
+    if (!vine) return false;
+    vine->takeVineFeed();
+    return true;
 }
 
 bool Chex::feedVine(Clives* other) {

@@ -2,7 +2,6 @@
 
 #include "media/input_state.h"
 #include "media/sound_manager.h"
-#include "shell/startup.h"
 
 bool g_buttonHovered = false;
 bool g_buttonHoveredBefore = false;
@@ -12,7 +11,7 @@ void playMenuSound(const char* name) { g_soundManager.getSound(name)->play(99, 0
 CgameApp::CgameApp() {
     screens.push_back(&CgameApp::titleScreen);
     fader.start(&screenActive, false);
-    tablesLoaded_ = loadTablesAndOptions();
+    loadOptions();
     helpText.load(g_languageNames[options[kOptLanguage]]);
     g_soundManager.setMasterVolume(masterVolumeAttenuation(options[kOptMasterVolume]));
 }
@@ -23,12 +22,10 @@ CgameApp::~CgameApp() {
     screens.clear();
 }
 
-bool CgameApp::loadTablesAndOptions() {
-    if (!loadTablesAtStartUp()) return false;
+void CgameApp::loadOptions() {
     CoptionsRecord r = readOptionsFile();
     for (int i = 0; i < kOptionCount; ++i) options[i] = r.options[i];
     progress = r.progress;
-    return true;
 }
 
 bool CgameApp::saveOptions() {

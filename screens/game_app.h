@@ -37,16 +37,14 @@ public:
     uint32_t progress = 0;
     std::deque<ScreenFunc> screens; // the back element is the current screen
 
-    // Pushes the title screen, starts the fade-in, loads the tables, options,
-    // help text and quotes, and sets the master volume.
+    // Pushes the title screen, starts the fade-in, loads the options, help
+    // text and quotes, and sets the master volume. The character and stage
+    // tables are loaded before (the start-up does it and ends the program
+    // when they cannot be read).
     CgameApp();
     ~CgameApp();
     CgameApp(const CgameApp&) = delete;
     CgameApp& operator=(const CgameApp&) = delete;
-
-    // Whether the character and stage tables could be read (the program
-    // cannot run without them).
-    bool tablesLoaded() const { return tablesLoaded_; }
 
     // Runs the stack until it is empty or a screen quits; returns false.
     bool run();
@@ -65,8 +63,8 @@ public:
     // a handicap of -1 hides its slider; sliderFlags bit p enables player p's.
     void characterGrid(int* choice0, int* choice1, int* handicaps, int sliderFlags);
 
-    // Character table, stage table, then "user/opt". False when a table is missing.
-    bool loadTablesAndOptions();
+    // The options and progress from "user/opt".
+    void loadOptions();
     // Writes "user/opt" now; false when it cannot be written (the values stay).
     bool saveOptions();
 
@@ -85,8 +83,6 @@ private:
     // A help line set by a widget: only a line the file has, and only when it
     // is not the one shown.
     void hoverHelp(int helpIndex);
-
-    bool tablesLoaded_ = false;
 };
 
 // Keys of the title screen's hidden combinations, the talk test and the

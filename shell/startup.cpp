@@ -170,12 +170,12 @@ bool runGame() {
     g_graphics.draw.selectRenderTarget("", false);
     // 4. the menu music, after the glyph atlases' frame
     g_soundManager.getSound("common/menu")->play(-300, 0, true, 44100);
-    // 5. the application object loads the tables and runs the screens
-    CgameApp app;
-    if (!app.tablesLoaded()) {
+    // 5. the tables, then the application object runs the screens
+    if (!loadTablesAtStartUp()) {
         g_exitCode = 1;
         return false;
     }
+    CgameApp app;
     app.run();
     return false;
 }

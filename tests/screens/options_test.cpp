@@ -1,5 +1,6 @@
 // "user/opt": decoding and mending, the file round trip, the volume steps
 // and what the progress word opens.
+#include "battle/character_table.h"
 #include "media/sound_manager.h"
 #include "screens/game_app.h"
 #include "screens/options.h"
@@ -155,7 +156,7 @@ TEST_F(AppOptions, EveryOptionSurvivesASaveAndAFreshStart) {
     dir_.write("user/opt", std::string("\x00\x00\x00\x00\x00\x11\x22\x33\x00\x00\x00\x00", 12));
     {
         CgameApp app;
-        ASSERT_TRUE(app.tablesLoaded());
+        ASSERT_TRUE(loadCharacterTable() && loadStageTable()); // as the start-up does
         EXPECT_EQ(app.screens.size(), 1u);
         app.options[kOptScreenStyle] = 2;
         app.options[kOptVisualSync] = 1;
