@@ -65,8 +65,12 @@ public:
 
     // The options and progress from "user/opt".
     void loadOptions();
-    // Writes "user/opt" now; false when it cannot be written (the values stay).
+    // Writes "user/opt" now; false when it cannot be written (the values stay
+    // for this run, and the first failure is said on standard error and, for
+    // a while, on screen).
     bool saveOptions();
+    // Frames the message about a failed save still shows (updateCommon draws it).
+    int saveFailureFrames = 0;
 
     // Screens.
     bool titleScreen();
@@ -83,7 +87,13 @@ private:
     // A help line set by a widget: only a line the file has, and only when it
     // is not the one shown.
     void hoverHelp(int helpIndex);
+
+    bool saveFailureSaid_ = false;
 };
+
+// The message a failed save shows, and for how many frames.
+extern const char* const kOptionsNotSavedText; // "The options could not be saved."
+constexpr int kOptionsNotSavedFrames = 240;
 
 // Keys of the title screen's hidden combinations, the talk test and the
 // character grid.
