@@ -56,6 +56,13 @@ platform::WindowConfig windowConfigFor(const DisplaySettings& settings) {
     return config;
 }
 
+void choosePacing() {
+    // Where the present's wait cannot give 60 frames per second (a full-screen
+    // display at another rate), the program keeps the schedule itself.
+    if (!platform::framesPacedByDisplay()) g_visualSync = 0;
+    if (g_visualSync) checkPresentPacing(platform::displayRefreshRate());
+}
+
 namespace {
 
 void startUpFailed(const std::string& why) {
@@ -89,9 +96,7 @@ int runProgram() {
         startUpFailed(error);
         return 1;
     }
-    // Where the present's wait cannot give 60 frames per second (a full-screen
-    // display at another rate), the program keeps the schedule itself.
-    if (!platform::framesPacedByDisplay()) g_visualSync = 0;
+    choosePacing();
 
     // The drawing device, its start states and the drawing context.
     std::unique_ptr<platform::gfx::Device> device = platform::gfx::createGlDevice(error);
