@@ -93,16 +93,6 @@ void CdogCurse::draw() {
 }
 
 // ---------------------------------------------------------------------------
-// Vines
-
-bool feedVineFrom(Clives* other) {
-    auto* vine = dynamic_cast<CvineFeeder*>(other);
-    if (!vine) return false;
-    vine->takeVineFeed();
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // Default handlers
 
 void CcharacterKit::fireShotColumn(CcharacterKit& kit, const CattackEvent& e) {

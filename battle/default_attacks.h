@@ -1,9 +1,10 @@
 #pragma once
 // The attack objects of the default kit (its handlers are CcharacterKit's
 // static members fireShotColumn, shieldNeighbours, fireShotRings and
-// releaseDogCurses), the bodies other attack objects share with them, and
-// the hook through which a vine is fed by the cells and lifelines it touches.
+// releaseDogCurses) and the bodies other attack objects share with them.
+// The hook through which a vine is fed lives with the cells that feed it.
 #include "battle/bullet.h"
+#include "battle/hex_cell.h"
 #include "battle/object_list.h"
 
 // ---------------------------------------------------------------------------
@@ -42,26 +43,3 @@ public:
     int delay = 0;
 };
 
-// ---------------------------------------------------------------------------
-// Vines. The "hex_attack" tag is carried by objects that want to be fed by
-// the cells and lifelines they touch; only those that also implement this
-// hook are fed (any other carrier of the tag is ignored).
-
-class CvineFeeder {
-public:
-    virtual ~CvineFeeder() = default;
-    // One touch of a cell or lifeline; the vine decides whether it gains.
-    virtual void takeVineFeed() = 0;
-};
-
-// The rule vines apply in takeVineFeed: one energy per 45-frame cooldown.
-inline void feedVineEnergy(int& feedCooldown, int& energy) {
-    if (feedCooldown == 0) {
-        energy += 1;
-        feedCooldown = 45;
-    }
-}
-
-// Feeds `other` when it is a vine; false (and nothing done) otherwise. The
-// caller then deals its normal damage reaction with the vine.
-bool feedVineFrom(Clives* other);

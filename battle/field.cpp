@@ -164,6 +164,9 @@ void stepFields(Cfield& field0, Cfield& field1, CobjectList& effects) {
     sweepDead(effects);
     sweepDead(field0.objects);
     sweepDead(field1.objects);
+    // It points into field 0's list, whose swept entries are gone: later
+    // readers (practice, a pause) must find it empty, never dangling.
+    g_targets.clear();
     field0.endWorldStep();
     field1.endWorldStep();
 }

@@ -1,7 +1,6 @@
 #include "battle/hex_cell.h"
 
 #include "battle/battle_globals.h"
-#include "battle/default_attacks.h"
 #include "battle/effects.h"
 #include "battle/object_list.h"
 #include "media/colour.h"
@@ -77,8 +76,9 @@ void Chex::addShield(int amount) {
 }
 
 bool Chex::onAttack(Clives* other) {
-    // Empty and just-removed slots have nothing to lose (and no colour to burst in).
-    if (other->power == 0 || !collidable || marked || value <= 0) return false;
+    // A slot just emptied (-1) is hit too: the contact pass of its frame
+    // still finds it, and its hit points decide whether it bursts.
+    if (other->power == 0 || !collidable || marked) return false;
     int damage = other->power * g_handicapFactor[side ? 1 : 0] / 3;
     int cx = int(getX(false)), cy = int(getY(false));
     spawnEffect(new Cpopstr(cx, cy, formatText("%d", damage), 0xff0000));
@@ -100,7 +100,8 @@ void Chex::burst() {
         int k = (std::rand() >> 4) % 32;
         spawnEffect(new CfragmentTri(cx + j - 16, cy + k - 16));
     }
-    int colour = g_cellColours[std::clamp(value, 0, 9)];
+    // A just-removed slot (-1) has no colour of its own.
+    int colour = value >= 0 && value <= 9 ? g_cellColours[value] : kNeutralCellColour;
     for (int i = 0; i < 24; ++i) {
         int j = (std::rand() >> 4) % 24;
         int k = (std::rand() >> 4) % 24;
@@ -110,14 +111,20 @@ void Chex::burst() {
 }
 
 bool Chex::onMetamol(Clives* other) {
-    // A slot that was just emptied must not turn into a cursed cell.
-    if (!collidable || marked || value == 8 || value <= 0) return false;
+    if (!collidable || marked || value == 8) return false;
     shield = std::min(shield, 72);
     hp = 6;
     value = 8;
     spawnEffect(new Cspark(int(getX(false)), int(getY(false)), 18, 0x808080, 24));
     other->kill(nullptr);
     return false;
+}
+
+bool feedVineFrom(Clives* other) {
+    auto* vine = dynamic_cast<CvineFeeder*>(other);
+    if (!vine) return false;
+    vine->takeVineFeed();
+    return true;
 }
 
 bool Chex::feedVine(Clives* other) {

@@ -15,6 +15,8 @@
 
 // 0x00RRGGBB of each value 0..9.
 extern const int g_cellColours[10];
+// The smoke of a burst slot whose value lies outside the table (-1).
+constexpr int kNeutralCellColour = 0x808080;
 
 class Chex : public Clives {
 public:
@@ -69,3 +71,27 @@ private:
 // The arena centre of slot (column, row) on the map of player `side`.
 float cellCentreX(int side, int column);
 float cellCentreY(int side, int row);
+
+// ---------------------------------------------------------------------------
+// Vines. The "hex_attack" tag is carried by objects that want to be fed by
+// the cells and lifelines they touch; only those that also implement this
+// hook are fed (any other carrier of the tag is ignored).
+
+class CvineFeeder {
+public:
+    virtual ~CvineFeeder() = default;
+    // One touch of a cell or lifeline; the vine decides whether it gains.
+    virtual void takeVineFeed() = 0;
+};
+
+// The rule vines apply in takeVineFeed: one energy per 45-frame cooldown.
+inline void feedVineEnergy(int& feedCooldown, int& energy) {
+    if (feedCooldown == 0) {
+        energy += 1;
+        feedCooldown = 45;
+    }
+}
+
+// Feeds `other` when it is a vine; false (and nothing done) otherwise. The
+// caller then deals its normal damage reaction with the vine.
+bool feedVineFrom(Clives* other);

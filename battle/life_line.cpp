@@ -1,6 +1,6 @@
 #include "battle/life_line.h"
 
-#include "battle/default_attacks.h"
+#include "battle/hex_cell.h"
 #include "media/draw_context.h"
 
 #include <algorithm>

@@ -102,6 +102,9 @@ Cmaingame::~Cmaingame() {
         clearObjectList(effects);
     } while (!fields[0].objects.empty() || !fields[1].objects.empty() || !effects.empty());
     releaseMatchGlobals();
+    // Only the backdrop reads them, but the next match must not start from
+    // what this one left.
+    for (auto& colours : g_unitColours) colours[0] = colours[1] = 0;
 
     g_soundManager.clearRegistry();
     g_soundManager.getSound("common/menu")->play(-300, 0, true, 44100);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -25,6 +26,19 @@ void stopIfLoaded(const std::string& name) {
 
 int32_t clampToInt32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// What one script may make: entries and sound loads (a stage uses a handful).
+constexpr size_t kMaxEntries = 256;
+constexpr int kMaxSoundSets = 256;
+
+// A value in 1..limit; 0 and below are ignored quietly (the game's own
+// scripts never hold them), larger ones with a word on standard error.
+bool usable(const std::string& path, const char* keyword, int value, int limit) {
+    if (value > limit)
+        std::fprintf(stderr, "warning: %s: %s %d is past the %d music can use; ignored\n", path.c_str(), keyword, value,
+                     limit);
+    return value > 0 && value <= limit;
+}
+
 } // namespace
 
 CbgmSequencer::CbgmSequencer() { g_quantize = 16; }
@@ -35,7 +49,8 @@ void CbgmSequencer::load(const std::string& name) {
     folder = name + "/";
     stopped = false;
 
-    CfileGuard file(formatText("data/sound/%sbgm.txt", folder.c_str()));
+    const std::string path = formatText("data/sound/%sbgm.txt", folder.c_str());
+    CfileGuard file(path);
     if (!file.isOpen()) {
         stopped = true;
         return;
@@ -43,6 +58,8 @@ void CbgmSequencer::load(const std::string& name) {
     CbgmEntry buffer;
     CmusicClock& clock = g_soundManager.clock;
     bool ended = false;
+    int soundSets = 0;
+    bool cutShort = false;
     while (!ended) {
         int c;
         do {
@@ -65,6 +82,11 @@ void CbgmSequencer::load(const std::string& name) {
             file.readInt(buffer.lenA);
             file.readInt(buffer.lenB);
         } else if (!std::strcmp(keyword, "SET_SND")) {
+            if (soundSets == kMaxSoundSets) {
+                cutShort = true;
+                break;
+            }
+            ++soundSets;
             buffer.partA = folder + readQuotedField(file);
             buffer.partB = folder + readQuotedField(file);
             buffer.partC = folder + readQuotedField(file);
@@ -73,23 +95,31 @@ void CbgmSequencer::load(const std::string& name) {
             g_soundManager.getSound(buffer.partC);
         } else if (!std::strcmp(keyword, "BPM")) {
             file.readInt(n);
-            if (n > 0) clock.bpm = n;
+            if (usable(path, keyword, n, kMaxBpm)) clock.bpm = n;
         } else if (!std::strcmp(keyword, "VOLUME")) {
             file.readInt(n);
             volume = clampToInt32(int64_t(n) * 100);
         } else if (!std::strcmp(keyword, "QUANTIZE")) {
             file.readInt(n);
-            if (n > 0) g_quantize = n;
+            if (usable(path, keyword, n, kMaxGridPerBar)) g_quantize = n;
         } else if (!std::strcmp(keyword, "SEQ_BASE")) {
             file.readInt(n);
-            if (n > 0) seqBase = n;
+            if (usable(path, keyword, n, kMaxGridPerBar)) seqBase = n;
         } else if (!std::strcmp(keyword, "NEXT") || !std::strcmp(keyword, "AUTO")) {
+            if (entries.size() == kMaxEntries) {
+                cutShort = true;
+                break;
+            }
             buffer.autoAdvance = keyword[0] == 'A';
             entries.push_back(buffer);
         } else if (!std::strcmp(keyword, "END")) {
             ended = true;
         }
     }
+
+    if (cutShort)
+        std::fprintf(stderr, "warning: %s: more than %zu entries or %d sound sets; the rest of the script is ignored\n",
+                     path.c_str(), kMaxEntries, kMaxSoundSets);
 
     if (entries.empty()) {
         stopped = true;
@@ -108,8 +138,8 @@ void CbgmSequencer::tick() {
     if (cycle == 0) return;
     const int64_t rate = int64_t(clock.bpm) * seqBase;
     const int64_t lenB = e.lenB;
-    auto phaseB = [&](int32_t t) { return (t * rate + lenB * kBar) % cycle; };
-    auto phaseA = [&](int32_t t) { return (t * rate + cycle) % cycle; };
+    auto phaseB = [&](int32_t t) { return int64_t((CmusicWide(t) * rate + lenB * kBar) % cycle); };
+    auto phaseA = [&](int32_t t) { return int64_t((CmusicWide(t) * rate + cycle) % cycle); };
 
     if (phaseB(clock.curMs) < phaseB(clock.prevMs)) playPartB();
     if (phaseA(clock.curMs) < phaseA(clock.prevMs)) playPartA();

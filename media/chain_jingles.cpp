@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 CchainJingleSet* g_chainJingles = nullptr;
@@ -42,10 +43,15 @@ int semitoneOf(int c) {
     }
 }
 
-void readMml(CfileGuard& file, CchainJingleSet& set) {
+void readMml(CfileGuard& file, CchainJingleSet& set, const std::string& path) {
     int32_t index = 0;
     int32_t length = 0;
     if (!readDigitsToComma(file, index) || !readDigitsToComma(file, length)) return;
+    if (length > kMaxGridPerBar) {
+        std::fprintf(stderr, "warning: %s: phrase %d has %d steps per bar, past the %d music can use; it stays silent\n",
+                     path.c_str(), index, length, kMaxGridPerBar);
+        length = 0;
+    }
     // A phrase outside the set is read and dropped.
     CjinglePhrase dropped;
     CjinglePhrase& phrase = index < CchainJingleSet::kPhrases ? set.phrases[index] : dropped;
@@ -115,7 +121,7 @@ bool loadChainJingles(const std::string& path) {
             int d = file.getByte();
             if (d >= '0' && d <= '9') set.quantise = std::max(d - '0', 1);
         } else if (!std::strcmp(word, "MML")) {
-            readMml(file, set);
+            readMml(file, set, path);
         }
     }
     return false;
@@ -126,7 +132,7 @@ int32_t chainJingleStartStep(int32_t length, int32_t quantise, int32_t bpm, int3
     const int64_t d = length;
     const int64_t barOfSteps = d * kBar;
     // C's truncating remainder, as everywhere on the music clock.
-    double f = double(((int64_t(bpm) * t + kBar) * d) % barOfSteps) / double(barOfSteps);
+    double f = double(int64_t(((CmusicWide(bpm) * t + kBar) * d) % barOfSteps)) / double(barOfSteps);
     int32_t s = int32_t(int64_t(std::trunc(double(d) * f + 0.98)) % d);
     const int32_t q = std::max(quantise, 1);
     while (s % q != 0) s = (s + 1) % length;

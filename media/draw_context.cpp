@@ -1,12 +1,14 @@
 #include "media/draw_context.h"
 
 #include "media/format_text.h"
+#include "platform/files.h"
 #include "platform/gfx_image.h"
 #include "platform/gfx_recording.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 using platform::gfx::CullMode;
 using platform::gfx::kNoTexture;
@@ -86,7 +88,15 @@ CtextureRecord* CdrawContext::getTexture(const std::string& name) {
     if (loadLog) loadLog->insert(name);
     auto rec = std::make_unique<CtextureRecord>();
     platform::gfx::Image image;
-    if (device && platform::gfx::loadImage(formatText("data/graphics/%s", name.c_str()), image)) {
+    std::string why;
+    const std::string path = formatText("data/graphics/%s", name.c_str());
+    const uint32_t largest = device ? std::min(platform::gfx::kLargestImageSide, device->maxTextureSize()) : 0;
+    const bool loaded = device && platform::gfx::loadImage(path, image, largest, &why);
+    // A missing picture is quiet (the game names some it never ships); one
+    // that is there but refused is named once.
+    if (device && !loaded && platform::fileExists(path))
+        std::fprintf(stderr, "warning: picture not loaded: %s\n", why.c_str());
+    if (loaded) {
         // The art marks see-through pixels with one opaque colour.
         for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
             uint8_t* p = &image.rgba[i];

@@ -101,7 +101,10 @@ TextCache::Entry rasterise(CdrawContext& context, const std::string& key, const 
     TextCache::Entry e;
     e.key = key;
     e.context = &context;
-    platform::TextBitmap bmp = font.render(text, format == 1);
+    // Glyphs that draw advance at least a pixel, so no more characters than
+    // the rectangle is wide can show in a line: a longer one is cut before it
+    // is laid out (a centred line keeps its middle).
+    platform::TextBitmap bmp = font.render(text, format == 1, kRectLines, kRectWidth);
     if (bmp.width == 0 || bmp.height == 0) return e;
 
     int cutLeft = 0, width = bmp.width;

@@ -27,7 +27,7 @@ int64_t CmusicClock::phase(const CsoundEvent& e, int32_t t, int32_t bpm) {
     int64_t cycle = int64_t(e.period) * kBar;
     if (cycle == 0) return 0;
     // C's remainder keeps the dividend's sign; offsets beyond the period rely on it.
-    return ((int64_t(e.period) - e.offset) * kBar + int64_t(t) * bpm * e.division) % cycle;
+    return int64_t((CmusicWide(int64_t(e.period) - e.offset) * kBar + CmusicWide(t) * bpm * e.division) % cycle);
 }
 
 void CmusicClock::tick() {

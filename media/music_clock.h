@@ -6,10 +6,19 @@
 // An event of period p bars, division d points per bar and offset o fires at
 // the first tick after the music time passes a grid point o modulo p x d:
 //   phase(t) = ((p - o) * 240000 + t * bpm * d) mod (p * 240000)
-// in 64 bits with C's truncating remainder; it fires when phase(curMs) is
-// less than phase(prevMs), or at once at the next tick when p is -1.
+// computed wide (no value overflows) with C's truncating remainder; it fires
+// when phase(curMs) is less than phase(prevMs), or at once at the next tick
+// when p is -1.
 #include <cstdint>
 #include <vector>
+
+// The largest tempo and the finest grid (points or steps per bar) that music
+// can use; the music script readers refuse larger values and say so.
+constexpr int32_t kMaxBpm = 1000;
+constexpr int32_t kMaxGridPerBar = 1024;
+
+// Wide enough for every product of the music clock's 32-bit values.
+__extension__ typedef __int128 CmusicWide;
 
 class Csound;
 

@@ -59,12 +59,16 @@ std::shared_ptr<platform::PcmBuffer> readWav(const std::string& path) {
     if (b.size() - at < 4) return nullptr;
     uint64_t length = read32(b, at);
     at += 4;
-    // A length beyond the end plays what the file holds.
-    length = std::min<uint64_t>(length, b.size() - at);
+    // The buffer keeps the declared length (so a looping sound keeps its
+    // period); what the file does not hold plays as silence.
+    length = std::min<uint64_t>(length, uint64_t(kMaxBufferBytes));
     size_t block = size_t(pcm->channels * pcm->bits / 8);
     length -= length % block;
     if (length == 0) return nullptr;
-    pcm->bytes.assign(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + length));
+    const uint8_t silence = pcm->bits == 8 ? 0x80 : 0x00; // 8-bit samples are unsigned
+    pcm->bytes.assign(size_t(length), silence);
+    size_t held = size_t(std::min<uint64_t>(length, b.size() - at));
+    std::copy(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + held), pcm->bytes.begin());
     return pcm;
 }
 

@@ -22,8 +22,9 @@ enum class FileMode { Binary, Text };
 // CR LF into LF, as the original runtime's text streams did.
 std::optional<std::vector<uint8_t>> readFile(const std::string& path, FileMode mode = FileMode::Binary);
 
-// Writes to a temporary file beside the target, then renames it over the
-// target, so a crash or a full disk never leaves a cut-off file.
+// Writes to a temporary file of its own beside the target (a unique name, so
+// writers at the same moment never share one), then renames it over the
+// target, so a crash, a full disk or a second writer never leaves a cut-off file.
 bool writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
 
 } // namespace platform

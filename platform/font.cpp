@@ -162,16 +162,43 @@ std::unique_ptr<Font> Font::open(const std::string& face, int height, int charse
 
 namespace {
 
-// Text split at LF, CR and the other control bytes dropped, each line in UTF-8.
-std::vector<std::string> splitLines(const std::string& bytes, int charset) {
+// The characters [from, from + count) of UTF-8 text.
+std::string utf8Slice(const std::string& utf8, size_t from, size_t count) {
+    size_t begin = std::string::npos, index = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue; // a continuation byte
+        if (index == from) begin = i;
+        if (index == from + count) return utf8.substr(begin, i - begin);
+        ++index;
+    }
+    return begin == std::string::npos ? std::string() : utf8.substr(begin);
+}
+
+size_t utf8Length(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// Text split at LF, CR and the other control bytes dropped, each line in
+// UTF-8, within the limits (0: none).
+std::vector<std::string> splitLines(const std::string& bytes, int charset, bool centred, int maxLines,
+                                    int maxLineChars) {
     std::vector<std::string> lines(1);
     for (unsigned char c : bytes) {
-        if (c == '\n')
+        if (c == '\n') {
+            if (maxLines > 0 && int(lines.size()) == maxLines) break;
             lines.emplace_back();
-        else if (c >= 0x20 && c != 0x7F)
+        } else if (c >= 0x20 && c != 0x7F) {
             lines.back() += char(c);
+        }
     }
-    for (std::string& l : lines) l = textToUtf8(l, charset);
+    for (std::string& l : lines) {
+        l = textToUtf8(l, charset);
+        if (maxLineChars <= 0) continue;
+        const size_t n = utf8Length(l), keep = size_t(maxLineChars);
+        if (n > keep) l = utf8Slice(l, centred ? (n - keep) / 2 : 0, keep);
+    }
     return lines;
 }
 
@@ -183,9 +210,9 @@ int lineWidth(TTF_Font* f, const std::string& utf8) {
 
 } // namespace
 
-TextBitmap Font::render(const std::string& bytes, bool centred) const {
+TextBitmap Font::render(const std::string& bytes, bool centred, int maxLines, int maxLineChars) const {
     TTF_Font* f = static_cast<TTF_Font*>(ttf_);
-    std::vector<std::string> lines = splitLines(bytes, charset_);
+    std::vector<std::string> lines = splitLines(bytes, charset_, centred, maxLines, maxLineChars);
     TextBitmap out;
     int width = 0;
     for (const std::string& l : lines) width = std::max(width, lineWidth(f, l));

@@ -46,8 +46,10 @@ public:
 
     // LF starts a new line, CR is skipped, other control bytes draw nothing.
     // `centred` centres each line in the bitmap's width. Empty text (or text
-    // with nothing to draw) gives a 0 by 0 bitmap.
-    TextBitmap render(const std::string& bytes, bool centred) const;
+    // with nothing to draw) gives a 0 by 0 bitmap. Beyond `maxLines` lines
+    // and `maxLineChars` characters a line (the middle ones of a centred
+    // line) nothing is laid out: more than a screen can show (0: no limit).
+    TextBitmap render(const std::string& bytes, bool centred, int maxLines = 0, int maxLineChars = 0) const;
 
 private:
     Font() = default;

@@ -15,6 +15,7 @@ bool g_quit = false;
 bool g_focus = true;
 bool g_waitsForBlank = false;
 bool g_pacedByDisplay = false;
+int g_refreshHz = 0;
 int g_pointerX = 0;
 int g_pointerY = 0;
 
@@ -101,8 +102,12 @@ bool openWindow(const WindowConfig& config, std::string& error) {
         int rate = SDL_GetWindowDisplayMode(g_window, &current) == 0 ? current.refresh_rate : 0;
         if (!exactMode && SDL_GetDesktopDisplayMode(0, &current) == 0) rate = current.refresh_rate;
         g_pacedByDisplay = g_waitsForBlank && config.visualSync && rate == 60;
+        g_refreshHz = rate;
     } else {
         g_pacedByDisplay = g_waitsForBlank;
+        SDL_DisplayMode desktop{};
+        int display = SDL_GetWindowDisplayIndex(g_window);
+        g_refreshHz = SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) == 0 ? desktop.refresh_rate : 0;
     }
 
     g_quit = false;
@@ -122,6 +127,7 @@ void closeWindow() {
 bool windowIsOpen() { return g_window != nullptr; }
 bool presentWaitsForVerticalBlank() { return g_waitsForBlank; }
 bool framesPacedByDisplay() { return g_pacedByDisplay; }
+int displayRefreshRate() { return g_refreshHz > 0 ? g_refreshHz : 0; }
 
 bool pumpEvents() {
     if (g_window) {

@@ -28,6 +28,8 @@ bool windowIsOpen();
 // gives 60 frames per second (or the desktop rate, in a window).
 bool presentWaitsForVerticalBlank();
 bool framesPacedByDisplay();
+// The refresh rate of the window's display in Hz; 0 when it is unknown.
+int displayRefreshRate();
 
 // Dispatches every pending event. True once the window has been closed (or a
 // quit was posted); it stays true from then on.

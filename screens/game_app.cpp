@@ -1,8 +1,13 @@
 #include "screens/game_app.h"
 
+#include "media/draw_context.h"
+#include "media/glyph_text.h"
 #include "media/input_state.h"
 #include "media/sound_manager.h"
-#include "shell/startup.h"
+
+#include <cstdio>
+
+const char* const kOptionsNotSavedText = "The options could not be saved.";
 
 bool g_buttonHovered = false;
 bool g_buttonHoveredBefore = false;
@@ -12,7 +17,7 @@ void playMenuSound(const char* name) { g_soundManager.getSound(name)->play(99, 0
 CgameApp::CgameApp() {
     screens.push_back(&CgameApp::titleScreen);
     fader.start(&screenActive, false);
-    tablesLoaded_ = loadTablesAndOptions();
+    loadOptions();
     helpText.load(g_languageNames[options[kOptLanguage]]);
     g_soundManager.setMasterVolume(masterVolumeAttenuation(options[kOptMasterVolume]));
 }
@@ -23,19 +28,24 @@ CgameApp::~CgameApp() {
     screens.clear();
 }
 
-bool CgameApp::loadTablesAndOptions() {
-    if (!loadTablesAtStartUp()) return false;
+void CgameApp::loadOptions() {
     CoptionsRecord r = readOptionsFile();
     for (int i = 0; i < kOptionCount; ++i) options[i] = r.options[i];
     progress = r.progress;
-    return true;
 }
 
 bool CgameApp::saveOptions() {
     CoptionsRecord r;
     for (int i = 0; i < kOptionCount; ++i) r.options[i] = options[i];
     r.progress = progress;
-    return writeOptionsFile(r);
+    if (writeOptionsFile(r)) return true;
+    if (!saveFailureSaid_) {
+        saveFailureSaid_ = true;
+        saveFailureFrames = kOptionsNotSavedFrames;
+        std::fprintf(stderr, "warning: %s (%s): changes last only until the game ends\n", kOptionsNotSavedText,
+                     kOptionsPath);
+    }
+    return false;
 }
 
 bool CgameApp::run() {
@@ -68,6 +78,11 @@ bool CgameApp::updateCommon() {
     ++frameCounter;
     g_buttonHovered = false;
     helpText.draw();
+    if (saveFailureFrames > 0) {
+        --saveFailureFrames;
+        g_graphics.draw.drawText(322, 94, kOptionsNotSavedText, 0x80000000u, 18, kFaceDefault, 1);
+        g_graphics.draw.drawText(320, 92, kOptionsNotSavedText, 0xFFFF6060u, 18, kFaceDefault, 1);
+    }
     fader.step();
     fader.render();
     if (g_input.hold[kKeyEscape] == 1) changeScreen(nullptr);

@@ -37,16 +37,14 @@ public:
     uint32_t progress = 0;
     std::deque<ScreenFunc> screens; // the back element is the current screen
 
-    // Pushes the title screen, starts the fade-in, loads the tables, options,
-    // help text and quotes, and sets the master volume.
+    // Pushes the title screen, starts the fade-in, loads the options, help
+    // text and quotes, and sets the master volume. The character and stage
+    // tables are loaded before (the start-up does it and ends the program
+    // when they cannot be read).
     CgameApp();
     ~CgameApp();
     CgameApp(const CgameApp&) = delete;
     CgameApp& operator=(const CgameApp&) = delete;
-
-    // Whether the character and stage tables could be read (the program
-    // cannot run without them).
-    bool tablesLoaded() const { return tablesLoaded_; }
 
     // Runs the stack until it is empty or a screen quits; returns false.
     bool run();
@@ -65,10 +63,14 @@ public:
     // a handicap of -1 hides its slider; sliderFlags bit p enables player p's.
     void characterGrid(int* choice0, int* choice1, int* handicaps, int sliderFlags);
 
-    // Character table, stage table, then "user/opt". False when a table is missing.
-    bool loadTablesAndOptions();
-    // Writes "user/opt" now; false when it cannot be written (the values stay).
+    // The options and progress from "user/opt".
+    void loadOptions();
+    // Writes "user/opt" now; false when it cannot be written (the values stay
+    // for this run, and the first failure is said on standard error and, for
+    // a while, on screen).
     bool saveOptions();
+    // Frames the message about a failed save still shows (updateCommon draws it).
+    int saveFailureFrames = 0;
 
     // Screens.
     bool titleScreen();
@@ -87,8 +89,12 @@ private:
     // is not the one shown.
     void hoverHelp(int helpIndex);
 
-    bool tablesLoaded_ = false;
+    bool saveFailureSaid_ = false;
 };
+
+// The message a failed save shows, and for how many frames.
+extern const char* const kOptionsNotSavedText; // "The options could not be saved."
+constexpr int kOptionsNotSavedFrames = 240;
 
 // Keys of the title screen's hidden combinations, the talk test and the
 // character grid.

@@ -8,18 +8,59 @@
 #include "shell/startup.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 uint32_t g_pacingBase = 0;
 int32_t g_pacingFrames = 0;
 void (*g_frameFinishedHook)() = nullptr;
+
+struct PresentCheck {
+    bool running = false;
+    int refreshHz = 60;
+    int presents = 0;     // timed so far
+    uint32_t firstMs = 0; // when the first of them returned
+};
+PresentCheck g_presentCheck;
+
+// Called right after each present while the check runs.
+void timePresent() {
+    PresentCheck& c = g_presentCheck;
+    const uint32_t now = platform::nowMs();
+    if (c.presents++ == 0) {
+        c.firstMs = now;
+        return;
+    }
+    if (c.presents <= kPresentCheckFrames) return;
+    c.running = false;
+    // kPresentCheckFrames intervals; a present that waits needs 1000 / rate
+    // ms for each, one that does not far less.
+    const uint64_t elapsed = now - c.firstMs;
+    if (elapsed * uint64_t(c.refreshHz) * 2 < uint64_t(kPresentCheckFrames) * 1000) {
+        g_visualSync = 0;
+        g_pacingFrames = 0; // the schedule starts afresh with the next frame
+        std::fprintf(stderr, "note: the display does not wait for the vertical blank (%d frames in %u ms); the "
+                             "program paces the frames itself\n",
+                     kPresentCheckFrames, unsigned(elapsed));
+    }
+}
+
 } // namespace
+
+void checkPresentPacing(int refreshHz) {
+    g_presentCheck = PresentCheck{};
+    g_presentCheck.running = true;
+    g_presentCheck.refreshHz = refreshHz > 0 ? refreshHz : 60;
+}
+
+bool presentCheckRunning() { return g_presentCheck.running; }
 
 void setFrameFinishedHook(void (*hook)()) { g_frameFinishedHook = hook; }
 
 void resetFramePacing() {
     g_pacingBase = 0;
     g_pacingFrames = 0;
+    g_presentCheck = PresentCheck{};
 }
 
 bool nextFrame() {
@@ -30,6 +71,7 @@ bool nextFrame() {
         g_graphics.device->present();
     else if (platform::windowIsOpen())
         platform::swapWindow();
+    if (g_presentCheck.running && g_visualSync) timePresent();
 
     // 2. pacing
     if (g_visualSync) {

@@ -56,6 +56,13 @@ platform::WindowConfig windowConfigFor(const DisplaySettings& settings) {
     return config;
 }
 
+void choosePacing() {
+    // Where the present's wait cannot give 60 frames per second (a full-screen
+    // display at another rate), the program keeps the schedule itself.
+    if (!platform::framesPacedByDisplay()) g_visualSync = 0;
+    if (g_visualSync) checkPresentPacing(platform::displayRefreshRate());
+}
+
 namespace {
 
 void startUpFailed(const std::string& why) {
@@ -89,9 +96,7 @@ int runProgram() {
         startUpFailed(error);
         return 1;
     }
-    // Where the present's wait cannot give 60 frames per second (a full-screen
-    // display at another rate), the program keeps the schedule itself.
-    if (!platform::framesPacedByDisplay()) g_visualSync = 0;
+    choosePacing();
 
     // The drawing device, its start states and the drawing context.
     std::unique_ptr<platform::gfx::Device> device = platform::gfx::createGlDevice(error);
@@ -170,12 +175,12 @@ bool runGame() {
     g_graphics.draw.selectRenderTarget("", false);
     // 4. the menu music, after the glyph atlases' frame
     g_soundManager.getSound("common/menu")->play(-300, 0, true, 44100);
-    // 5. the application object loads the tables and runs the screens
-    CgameApp app;
-    if (!app.tablesLoaded()) {
+    // 5. the tables, then the application object runs the screens
+    if (!loadTablesAtStartUp()) {
         g_exitCode = 1;
         return false;
     }
+    CgameApp app;
     app.run();
     return false;
 }

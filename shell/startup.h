@@ -29,6 +29,11 @@ void askDisplayQuestions(DisplaySettings& settings);
 // The window those settings ask for (after the questions).
 platform::WindowConfig windowConfigFor(const DisplaySettings& settings);
 
+// Once the window is open: visual sync stays only where the present's wait
+// can give 60 frames per second, and then only while the first presents
+// show that it does wait (checkPresentPacing).
+void choosePacing();
+
 // Opens the window and every device, runs the game and releases it all.
 // 0 at the end; 1 when the display, the context or the window fails, or the
 // game's tables cannot be read.

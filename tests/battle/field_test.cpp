@@ -152,6 +152,18 @@ TEST_F(FieldTest, CollectTargetsTakesTargetableEntriesInOrder) {
     EXPECT_EQ(g_targets[1], &f.objects.back());
 }
 
+TEST_F(FieldTest, TargetsAreEmptyAfterTheSweep) {
+    initFields(1, false);
+    g_currentSide = 1;
+    Cdrone* doomed = place(fields[0], new Cdrone, 96, 700, 4);
+    place(fields[0], new Cdrone, 40, 700, 4);
+    doomed->dead = true; // swept at the end of this step
+    stepWorld();
+    EXPECT_EQ(fields[0].objects.size(), 1u);
+    // Collected for field 1's step, they pointed into field 0's list.
+    EXPECT_TRUE(g_targets.empty());
+}
+
 // Which buckets of field 0 an object lands in; field 1 never fills them.
 TEST_F(FieldTest, BucketRangesTruncateTowardZeroAtTheArenaEdges) {
     struct Case {

@@ -76,9 +76,54 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"Factor4Power1", 1, 0, 1, 4, false, true, 1, 0, 5, false, "1"},
                       DamageCase{"PowerZeroTakesNothing", 1, 0, 0, 3, false, true, 1, 0, 6, false, ""},
                       DamageCase{"MarkedTakesNothing", 1, 0, 9, 3, true, true, 1, 0, 6, false, ""},
-                      DamageCase{"NotCollidableTakesNothing", 1, 0, 9, 3, false, false, 1, 0, 6, false, ""},
-                      DamageCase{"JustRemovedTakesNothing", -1, 0, 9, 3, false, true, -1, 0, 6, false, ""}),
+                      DamageCase{"NotCollidableTakesNothing", 1, 0, 9, 3, false, false, 1, 0, 6, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A slot just emptied (-1, written by a shield event) is still hit in that
+// frame's contact pass: it shows the damage, loses hit points and may burst,
+// its smoke in the neutral colour.
+struct RemovedSlotCase {
+    int power, shield;
+    int valueAfter, shieldAfter, hpAfter;
+    bool burst;
+};
+
+class RemovedSlotTest : public CellTest, public ::testing::WithParamInterface<RemovedSlotCase> {};
+
+TEST_P(RemovedSlotTest, TakesTheHitLikeAnyCell) {
+    const RemovedSlotCase& k = GetParam();
+    g_handicapFactor[0] = 3;
+    Chex cell = cellAt(-1, k.shield);
+    EXPECT_FALSE(cell.onAttack(attacker(k.power)));
+    EXPECT_EQ(cell.value, k.valueAfter);
+    EXPECT_EQ(cell.shield, k.shieldAfter);
+    EXPECT_EQ(cell.hp, k.hpAfter);
+    auto pops = effectsOf<Cpopstr>();
+    ASSERT_EQ(pops.size(), 1u);
+    EXPECT_EQ(std::atoi(pops[0]->text), k.power);
+    auto smoke = effectsOf<Csmoke>();
+    ASSERT_EQ(smoke.size(), k.burst ? 24u : 0u);
+    for (Csmoke* s : smoke) EXPECT_EQ(s->colour, kNeutralCellColour);
+    EXPECT_EQ(effectsOf<CfragmentTri>().size(), k.burst ? 24u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RemovedSlotTest,
+                         ::testing::Values(RemovedSlotCase{1, 0, -1, 0, 5, false},
+                                           RemovedSlotCase{5, 0, -1, 0, 1, false},
+                                           RemovedSlotCase{6, 0, 0, 0, 6, true},  // the threshold
+                                           RemovedSlotCase{40, 0, 0, 0, 6, true},
+                                           RemovedSlotCase{6, 10, -1, 4, 6, false}), // only walls burst from the shield
+                         dz::test::CaseIndexName());
+
+TEST_F(CellTest, MetamolCursesAJustRemovedSlot) {
+    Chex cell = cellAt(-1, 0);
+    Cbullet* curse = attacker(0);
+    cell.onMetamol(curse);
+    EXPECT_EQ(cell.value, 8);
+    EXPECT_EQ(cell.hp, 6);
+    EXPECT_TRUE(curse->dead);
+    EXPECT_EQ(effectsOf<Cspark>().size(), 1u);
+}
 
 TEST_F(CellTest, ShieldedColourLosesHitPointsOnTheNextHit) {
     Chex cell = cellAt(4, 10);

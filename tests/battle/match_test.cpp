@@ -360,6 +360,8 @@ TEST_F(MatchTest, TeardownEmptiesTheListsResetsTheGlobalsAndPlaysTheMenuMusic) {
         Cmaingame& m = h.match();
         ASSERT_TRUE(h.start());
         frames(h, 10);
+        g_unitColours[1][0] = 0x123456; // as a unit standing there leaves them
+        g_unitColours[1][1] = 0x654321;
         m.fields[0].objects.push_back(std::make_shared<TeardownProbe>());
         m.fields[1].objects.push_back(std::make_shared<TeardownProbe>());
         m.effects.push_back(std::make_shared<TeardownProbe>());
@@ -372,6 +374,10 @@ TEST_F(MatchTest, TeardownEmptiesTheListsResetsTheGlobalsAndPlaysTheMenuMusic) {
         EXPECT_EQ(g_effectList, nullptr);
         EXPECT_EQ(g_currentObjectList, nullptr);
         EXPECT_TRUE(g_targets.empty());
+        for (auto& colours : g_unitColours) {
+            EXPECT_EQ(colours[0], 0);
+            EXPECT_EQ(colours[1], 0);
+        }
         EXPECT_EQ(g_chainJingles, nullptr);
         ASSERT_EQ(g_soundManager.registry.size(), 1u);
         auto menu = g_soundManager.registry.find("common/menu");
@@ -379,6 +385,32 @@ TEST_F(MatchTest, TeardownEmptiesTheListsResetsTheGlobalsAndPlaysTheMenuMusic) {
         EXPECT_EQ(menu->second->volume, -300);
         EXPECT_TRUE(g_soundEvents.empty()); // the music stopped
     }
+}
+
+TEST_F(MatchTest, StateHashSeesEveryMemberOfAQueuedKitEvent) {
+    MatchHarness h(idleSetup());
+    ASSERT_TRUE(h.start());
+    frames(h, 2);
+    Cmaingame& m = h.match();
+    m.fields[0].kit->events.push_back(CattackEvent{});
+    const uint64_t base = matchStateHash(m);
+    using Change = void (*)(CattackEvent&);
+    const std::pair<const char*, Change> changes[] = {
+        {"chain", [](CattackEvent& e) { e.chain = 2; }},
+        {"strength", [](CattackEvent& e) { e.strength = 1.5f; }},
+        {"count", [](CattackEvent& e) { e.count = 3; }},
+        {"column", [](CattackEvent& e) { e.column = 4; }},
+        {"row", [](CattackEvent& e) { e.row = 7; }},
+    };
+    for (const auto& [name, change] : changes) {
+        CattackEvent& e = m.fields[0].kit->events.back();
+        const CattackEvent kept = e;
+        change(e);
+        EXPECT_NE(matchStateHash(m), base) << name;
+        e = kept;
+        EXPECT_EQ(matchStateHash(m), base) << name;
+    }
+    m.fields[0].kit->events.clear();
 }
 
 MatchSetup computerSetup(uint32_t seed, bool draw) {

@@ -202,6 +202,39 @@ TEST_F(DrawingWithFiles, UndecodableImageCountsAsMissing) {
     EXPECT_EQ(r->width, 0u);
 }
 
+// Fuzzed pictures: a 1 KB bitmap that declares 16000 by 16000 pixels is
+// refused from its header, naming the file; a picture is read only as the
+// format its name gives, so an SVG under a BMP name never reaches another
+// decoder; a real picture in the wrong format's name is refused too.
+TEST_F(DrawingWithFiles, PicturesAreReadOnlyAsTheirNameSaysAndWithinTheLargestTexture) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* said; // in the warning on standard error
+    };
+    writeImage("test/real.png", 2, 2, std::vector<uint8_t>(16, 255));
+    const std::string realPng = readWholeFile("data/graphics/test/real.png");
+    const Case cases[] = {
+        {"test/bomb.bmp", readWholeFile(DZ_TESTDATA_DIR "/fuzz/bomb.bmp"), "16000 by 16000 pixels, larger than the 4096"},
+        {"test/svg.bmp", readWholeFile(DZ_TESTDATA_DIR "/fuzz/secretly_svg.bmp"), "not an image of the format"},
+        {"test/png.jpg", realPng, "not an image of the format"},
+        {"test/picture.svg", readWholeFile(DZ_TESTDATA_DIR "/fuzz/secretly_svg.bmp"), "not a BMP, PNG or JPEG name"},
+    };
+    ASSERT_EQ(cases[0].bytes.size(), 1024u);
+    for (const Case& c : cases) {
+        dir.write("data/graphics/" + std::string(c.name), c.bytes);
+        testing::internal::CaptureStderr();
+        CtextureRecord* r = draw.getTexture(c.name);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(r->texture, platform::gfx::kNoTexture) << c.name;
+        EXPECT_NE(err.find(std::string("data/graphics/") + c.name), std::string::npos) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    }
+    // The device's own limit counts when it is smaller.
+    rec->maxSize = 1;
+    EXPECT_EQ(draw.getTexture("test/real.png")->texture, platform::gfx::kNoTexture);
+}
+
 TEST_F(DrawingWithFiles, ColourKeyBecomesTransparentBlack) {
     // 3 by 2: the key, near misses of the key, and a translucent key colour
     std::vector<uint8_t> px = {128, 0, 128, 255, 129, 0, 128, 255, 128, 1, 128, 255,

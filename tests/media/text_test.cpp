@@ -161,6 +161,31 @@ TEST_F(TextTest, TextIsClippedToItsRectangle) {
     EXPECT_EQ(maxY, 240.0f);
 }
 
+// A fuzzed 3 MB line (and 3 MB of lines) is cut to what can show before it
+// is laid out: the picture is the one a line of what fits gives.
+TEST_F(TextTest, AHugeTextIsCutBeforeItIsRasterised) {
+    CdrawContext& g = g_graphics.draw;
+    auto pictureOf = [&](const std::string& text, int format) {
+        device->forget();
+        clearTextCache();
+        g.drawText(320, 0, text, 0xFFFFFFFF, 20, "", format);
+        EXPECT_EQ(device->draws.size(), 1u);
+        return device->draws.empty() ? RecordingDevice::Texture{} : device->textures[device->draws[0].texture];
+    };
+    const std::string huge(3 << 20, 'M');
+    for (int format : {0, 1}) {
+        auto cut = pictureOf(huge, format);
+        auto fits = pictureOf(std::string(640, 'M'), format);
+        EXPECT_EQ(cut.width, 640u) << format;
+        EXPECT_EQ(cut.rgba, fits.rgba) << format;
+    }
+    std::string manyLines;
+    while (manyLines.size() < (3u << 20)) manyLines += "line\n";
+    std::string twentyFour;
+    for (int i = 0; i < 24; ++i) twentyFour += "line\n";
+    EXPECT_EQ(pictureOf(manyLines, 0).rgba, pictureOf(twentyFour, 0).rgba);
+}
+
 TEST_F(TextTest, NothingToShowDrawsNothing) {
     CdrawContext& g = g_graphics.draw;
     for (const char* text : {"", "\r", "\n\n", "\x01\x02"}) {

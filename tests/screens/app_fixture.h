@@ -1,6 +1,7 @@
 #pragma once
 // The application object in a fresh folder that sees the game's data, with a
 // recording device, and counters of the menu sounds played.
+#include "battle/character_table.h"
 #include "media/draw_context.h"
 #include "media/input_state.h"
 #include "media/sound_manager.h"
@@ -21,7 +22,7 @@ protected:
         g_input.reset();
         g_buttonHovered = g_buttonHoveredBefore = false;
         app_ = std::make_unique<CgameApp>();
-        ASSERT_TRUE(app_->tablesLoaded());
+        ASSERT_TRUE(loadCharacterTable() && loadStageTable()); // as the start-up does
     }
     void TearDown() override {
         app_.reset();

@@ -3,6 +3,7 @@
 // stage, a match played to its end, the winner's quote, back to the main
 // menu and out with Escape; real frames under the offscreen driver, with
 // scripted input and a screenshot of every screen.
+#include "battle/character_table.h"
 #include "media/draw_context.h"
 #include "media/glyph_text.h"
 #include "media/input_state.h"
@@ -197,7 +198,7 @@ TEST_F(FreeBattleRun, TitleToAComputerMatchAndBack) {
     platform::ScopedScriptedInput input(driver.script);
     {
         CgameApp app;
-        ASSERT_TRUE(app.tablesLoaded());
+        ASSERT_TRUE(loadCharacterTable() && loadStageTable()); // as the start-up does
         driver.app = &app;
         driver.q1 = app.helpText.quoteFor(7, 6); // row 6 (player 0) against row 7
         driver.q2 = app.helpText.quoteFor(6, 7);

@@ -1,6 +1,8 @@
 // "user/opt": decoding and mending, the file round trip, the volume steps
 // and what the progress word opens.
+#include "battle/character_table.h"
 #include "media/sound_manager.h"
+#include "media/glyph_text.h"
 #include "screens/game_app.h"
 #include "screens/options.h"
 #include "platform/files.h"
@@ -8,7 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -90,24 +100,92 @@ TEST(OptionsFile, MissingFileGivesTheDefaults) {
     EXPECT_EQ(r.progress, 0u);
 }
 
+// Temporary files of the options' folder (their names are the writer's own).
+std::vector<std::string> temporaryFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind("opt.tmp", 0) == 0) names.push_back(e.path().filename().string());
+    return names;
+}
+
 TEST(OptionsFile, FailedWriteLeavesTheOldFileWhole) {
     TempDir dir;
     dir.write("user/opt", std::string("\x01\x01\x02\x01\x10\x07\x07\x07\x00\x40\x00\x01", 12));
     const auto before = platform::readFile(dir.file("user/opt"));
-    // The write goes through "opt.tmp"; a folder of that name makes it fail
-    // half way, like a full disk would.
-    std::filesystem::create_directory(dir.file("user/opt.tmp"));
     CoptionsRecord r;
     r.progress = 0xFFFFFFFFu;
-    EXPECT_FALSE(writeOptionsFile(r, dir.file("user/opt")));
+    {
+        // The disk fills half way: no file may grow past 5 bytes.
+        struct rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 5;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = writeOptionsFile(r, dir.file("user/opt"));
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(written);
+    }
     EXPECT_EQ(platform::readFile(dir.file("user/opt")), before);
-    std::filesystem::remove(dir.file("user/opt.tmp"));
-    // A half-written temporary file left by a crash is replaced at the next save.
+    EXPECT_TRUE(temporaryFiles(dir.file("user")).empty());
+    // A folder that cannot be written in fails at once.
+    EXPECT_FALSE(writeOptionsFile(r, dir.file("no_such_folder/opt")));
+    // A half-written temporary file left by a crash does not stand in the way.
     dir.write("user/opt.tmp", "\x05");
     EXPECT_EQ(readOptionsFile(dir.file("user/opt")).progress, 0x400001u);
     ASSERT_TRUE(writeOptionsFile(r, dir.file("user/opt")));
     EXPECT_EQ(readOptionsFile(dir.file("user/opt")).progress, 0xFFFFFFFFu);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("user/opt.tmp")));
+    EXPECT_EQ(temporaryFiles(dir.file("user")), std::vector<std::string>{"opt.tmp"});
+}
+
+// Two copies of the game saving at the same moment: the file is always one
+// writer's whole content, never empty or cut, and no temporary file is left.
+TEST(OptionsFile, TwoWritersAtOnceLeaveOneWholeFile) {
+    TempDir dir;
+    const std::string path = dir.file("user/opt");
+    CoptionsRecord a, b;
+    a.options[kOptLanguage] = 1;
+    a.progress = 0x11111111u;
+    b.options[kOptLanguage] = 2;
+    b.progress = 0x22222222u;
+    std::filesystem::create_directories(dir.file("user"));
+    ASSERT_TRUE(writeOptionsFile(a, path));
+    std::fflush(nullptr);
+    // Each writer's exit status counts its failed saves.
+    auto writer = [&](const CoptionsRecord& r) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int failed = 0;
+            for (int i = 0; i < 500; ++i) failed += !writeOptionsFile(r, path);
+            _exit(std::min(failed, 255));
+        }
+        return pid;
+    };
+    const pid_t writers[2] = {writer(a), writer(b)};
+    ASSERT_GT(writers[0], 0);
+    ASSERT_GT(writers[1], 0);
+    int bad = 0, reads = 0, running = 2;
+    int failed[2] = {-1, -1};
+    while (running > 0) {
+        auto bytes = platform::readFile(path);
+        ++reads;
+        if (!bytes || (*bytes != encodeOptions(a) && *bytes != encodeOptions(b))) ++bad;
+        for (int w = 0; w < 2; ++w) {
+            int status = 0;
+            if (failed[w] < 0 && waitpid(writers[w], &status, WNOHANG) == writers[w]) {
+                failed[w] = WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+                --running;
+            }
+        }
+    }
+    EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+    EXPECT_EQ(failed[0], 0);
+    EXPECT_EQ(failed[1], 0);
+    auto last = platform::readFile(path);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(*last == encodeOptions(a) || *last == encodeOptions(b));
+    EXPECT_TRUE(temporaryFiles(dir.file("user")).empty());
 }
 
 TEST(MasterVolume, EveryStep) {
@@ -155,7 +233,7 @@ TEST_F(AppOptions, EveryOptionSurvivesASaveAndAFreshStart) {
     dir_.write("user/opt", std::string("\x00\x00\x00\x00\x00\x11\x22\x33\x00\x00\x00\x00", 12));
     {
         CgameApp app;
-        ASSERT_TRUE(app.tablesLoaded());
+        ASSERT_TRUE(loadCharacterTable() && loadStageTable()); // as the start-up does
         EXPECT_EQ(app.screens.size(), 1u);
         app.options[kOptScreenStyle] = 2;
         app.options[kOptVisualSync] = 1;
@@ -184,6 +262,28 @@ TEST_F(AppOptions, AMendedFileIsWrittenBackMended) {
     EXPECT_EQ(app.options[kOptBackMovie], 1);
     ASSERT_TRUE(app.saveOptions());
     EXPECT_EQ(*platform::readFile("user/opt"), bytesOf({0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(AppOptions, AFailedSaveIsSaidOnceOnScreenAndOnStandardError) {
+    CgameApp app;
+    std::filesystem::remove_all("user");
+    dir_.write("user", "a file where the folder should be");
+    std::vector<TextDrawRecord> texts;
+    setTextDrawLog(&texts);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(app.saveOptions());
+    EXPECT_FALSE(app.saveOptions());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("The options could not be saved"), std::string::npos) << err;
+    EXPECT_EQ(err.find("The options could not be saved"), err.rfind("The options could not be saved")) << err;
+    int shown = 0;
+    for (int frame = 0; frame < kOptionsNotSavedFrames + 10; ++frame) {
+        texts.clear();
+        app.updateCommon();
+        for (const TextDrawRecord& t : texts) shown += t.text == kOptionsNotSavedText && (t.colour >> 24) == 0xFF;
+    }
+    setTextDrawLog(nullptr);
+    EXPECT_EQ(shown, kOptionsNotSavedFrames);
 }
 
 } // namespace

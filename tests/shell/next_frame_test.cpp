@@ -133,4 +133,77 @@ TEST_F(NextFrame, AClosedWindowPresentsButNeitherPollsNorBeginsAScene) {
     g_graphics.shutdown();
 }
 
+// A device whose present either returns at once or waits for the next
+// vertical blank of a 60 Hz display on the manual clock.
+class TimedPresentDevice : public platform::gfx::RecordingDevice {
+public:
+    TimedPresentDevice(platform::ManualClock& clock, bool waits) : clock_(clock), waits_(waits) {}
+    void present() override {
+        RecordingDevice::present();
+        if (!waits_) return;
+        // Blanks at whole multiples of 1000 / 60 ms.
+        const uint64_t now = clock_.nowMs();
+        const uint64_t blank = now * 60 / 1000 + 1;
+        clock_.advance(uint32_t((blank * 1000 + 59) / 60 - now));
+    }
+
+private:
+    platform::ManualClock& clock_;
+    bool waits_;
+};
+
+class PresentCheck : public NextFrame, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PresentCheck, VisualSyncStaysOnlyWhereThePresentWaits) {
+    const bool waits = GetParam();
+    g_graphics.setDevice(std::make_unique<TimedPresentDevice>(clock, waits));
+    g_visualSync = 1;
+    testing::internal::CaptureStderr();
+    checkPresentPacing(0); // refresh rate unknown: 60 per second
+    for (int i = 0; i <= kPresentCheckFrames; ++i) {
+        EXPECT_TRUE(presentCheckRunning());
+        clock.advance(2);
+        ASSERT_FALSE(nextFrame());
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(presentCheckRunning());
+    EXPECT_EQ(g_visualSync, waits ? 1 : 0);
+    EXPECT_EQ(said.find("does not wait") != std::string::npos, !waits) << said;
+
+    // Then 600 frames take 10 s, by the program's schedule or the display's.
+    const uint32_t start = clock.nowMs();
+    const uint64_t slept = clock.totalSleptMs();
+    for (int i = 0; i < 600; ++i) {
+        clock.advance(2);
+        ASSERT_FALSE(nextFrame());
+    }
+    EXPECT_NEAR(double(clock.nowMs() - start), 10000.0, 17.0);
+    // The display's wait is not slept: with visual sync, 1 ms per frame.
+    if (waits) {
+        EXPECT_EQ(clock.totalSleptMs() - slept, 600u);
+    }
+    g_graphics.shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PresentCheck, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "PresentWaits" : "PresentReturnsAtOnce"; });
+
+TEST_F(NextFrame, TheDisplaysRefreshRateSetsTheBar) {
+    // A 144 Hz display whose present waits: 30 frames in about 210 ms is no
+    // faster than it, so visual sync stays; at 60 Hz they would be too fast.
+    for (int refresh : {144, 60}) {
+        resetFramePacing();
+        g_visualSync = 1;
+        checkPresentPacing(refresh);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i <= kPresentCheckFrames; ++i) {
+            clock.advance(6); // with the 1 ms sleep, 7 ms a frame
+            nextFrame();
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g_visualSync, refresh == 144 ? 1 : 0) << refresh;
+    }
+}
+
 } // namespace
+

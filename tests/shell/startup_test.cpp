@@ -1,6 +1,8 @@
 #include "shell/startup.h"
 
 #include "platform/message_box.h"
+#include "platform/window.h"
+#include "shell/next_frame.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +85,7 @@ struct StartCase {
     const char* name;
     std::string opt;
     std::vector<platform::MessageBoxAnswer> answers;
-    bool fullScreen, waitsForBlank, pacedByDisplay;
+    bool fullScreen, waitsForBlank;
 };
 
 class StartUpWindow : public ::testing::TestWithParam<StartCase> {};
@@ -102,23 +104,32 @@ TEST_P(StartUpWindow, OpensTheWindowTheSettingsAskFor) {
     std::string error;
     ASSERT_TRUE(platform::openWindow(config, error)) << error;
     EXPECT_EQ(platform::presentWaitsForVerticalBlank(), c.waitsForBlank);
-    // The offscreen display reports no 60 Hz rate, so full screen keeps the
-    // program's own pacing even with visual sync.
-    EXPECT_EQ(platform::framesPacedByDisplay(), c.pacedByDisplay);
+    // The offscreen driver accepts the swap interval, but its presents return
+    // at once: measured over the first frames, visual sync never stays.
+    resetFramePacing();
+    g_visualSync = s.visualSync;
+    testing::internal::CaptureStderr();
+    choosePacing();
+    for (int i = 0; i <= kPresentCheckFrames && presentCheckRunning(); ++i) ASSERT_FALSE(nextFrame());
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(presentCheckRunning());
+    EXPECT_EQ(g_visualSync, 0);
+    g_visualSync = 0;
+    resetFramePacing();
     platform::closeWindow();
 }
 
 using A = platform::MessageBoxAnswer;
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUpWindow,
-    ::testing::Values(StartCase{"window_program", std::string("\0\0", 2), {}, false, false, false},
-                      StartCase{"window_display", std::string("\0\1", 2), {}, false, true, true},
-                      StartCase{"full_program", std::string("\1\0", 2), {}, true, true, false},
-                      StartCase{"full_display", std::string("\1\1", 2), {}, true, true, false},
-                      StartCase{"ask_yes_no", std::string("\2\2", 2), {A::Yes, A::No}, true, true, false},
-                      StartCase{"ask_no_yes", std::string("\2\2", 2), {A::No, A::Yes}, false, true, true},
-                      StartCase{"short_file", std::string("\1", 1), {}, true, true, false},
-                      StartCase{"out_of_range", std::string("\x05\x09", 2), {}, false, false, false}),
+    ::testing::Values(StartCase{"window_program", std::string("\0\0", 2), {}, false, false},
+                      StartCase{"window_display", std::string("\0\1", 2), {}, false, true},
+                      StartCase{"full_program", std::string("\1\0", 2), {}, true, true},
+                      StartCase{"full_display", std::string("\1\1", 2), {}, true, true},
+                      StartCase{"ask_yes_no", std::string("\2\2", 2), {A::Yes, A::No}, true, true},
+                      StartCase{"ask_no_yes", std::string("\2\2", 2), {A::No, A::Yes}, false, true},
+                      StartCase{"short_file", std::string("\1", 1), {}, true, true},
+                      StartCase{"out_of_range", std::string("\x05\x09", 2), {}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "platform/audio_mixer.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/temp_dir.h"
 
+#include <climits>
 #include <map>
 
 namespace {
@@ -189,6 +191,63 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"lengths zero", "#SET_SEQ 0,0\r\n#SET_SND \"a\",\"b\",\"c\"\r\n#NEXT\r\n#END\r\n", false,
                                 120, 16, 4, 1}),
                          dz::test::CaseWhatName());
+
+// Fuzzed scripts: values whose products overflowed 32 and 64 bits, and a
+// small file that made hundreds of megabytes of entries.
+TEST_F(BgmSequencer, ValuesPastWhatMusicCanUseAreRefusedAndSaidSo) {
+    writeScript(readWholeFile(DZ_TESTDATA_DIR "/fuzz/bgm_overflow.txt"), {"a", "b", "c"});
+    CbgmSequencer seq;
+    testing::internal::CaptureStderr();
+    seq.load("skin/st");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g_soundManager.clock.bpm, 120);
+    EXPECT_EQ(seq.seqBase, 4);
+    EXPECT_EQ(g_quantize, 16);
+    for (const char* k : {"BPM 2147483647", "SEQ_BASE 2147483647", "QUANTIZE 2147483647"})
+        EXPECT_NE(err.find(k), std::string::npos) << err;
+    EXPECT_NE(err.find("data/sound/skin/st/bgm.txt"), std::string::npos) << err;
+    EXPECT_FALSE(run(seq, {"a", "b", "c"}, 100).empty());
+}
+
+TEST_F(BgmSequencer, TheLargestValuesTickWithoutOverflow) {
+    writeScript("#SET_SEQ 2147483647,2147483647\r\n#SET_SND \"a\",\"b\",\"c\"\r\n#NEXT\r\n", {"a", "b", "c"});
+    CbgmSequencer seq;
+    seq.load("skin/st");
+    seq.seqBase = INT32_MAX; // as if a reader had let them through
+    g_soundManager.clock.bpm = INT32_MAX;
+    g_soundManager.clock.prevMs = INT32_MAX - 20;
+    g_soundManager.clock.curMs = INT32_MAX;
+    Csound* a = g_soundManager.getSound("skin/st/a");
+    Csound* b = g_soundManager.getSound("skin/st/b");
+    const int aBefore = a->nextVoice, bBefore = b->nextVoice;
+    seq.tick(); // the sanitizer build reports any signed overflow
+    // Worked in exact arithmetic: the cycle's start lies between the two
+    // times, part B's point does not.
+    EXPECT_NE(a->nextVoice, aBefore);
+    EXPECT_EQ(b->nextVoice, bBefore);
+    CsoundEvent e;
+    e.period = INT32_MAX;
+    e.division = INT32_MAX;
+    e.offset = INT32_MIN;
+    EXPECT_EQ(CmusicClock::phase(e, INT32_MAX, INT32_MAX), int64_t(216056182481023));
+}
+
+TEST_F(BgmSequencer, OneScriptMakesABoundedNumberOfEntries) {
+    // 200 KB: three long names, then "#NEXT" over and over.
+    std::string script = "#SET_SEQ 4,4\r\n#SET_SND \"" + std::string(8000, 'a') + "\",\"" + std::string(8000, 'b') +
+                         "\",\"" + std::string(8000, 'c') + "\"\r\n";
+    while (script.size() < 200000) script += "#NEXT";
+    script += "#BPM 90\r\n";
+    writeScript(script, {});
+    CbgmSequencer seq;
+    testing::internal::CaptureStderr();
+    seq.load("skin/st");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(seq.entries.size(), 256u);
+    EXPECT_EQ(g_soundManager.clock.bpm, 120); // the rest of the script is ignored
+    EXPECT_NE(err.find("the rest of the script is ignored"), std::string::npos) << err;
+    EXPECT_FALSE(seq.stopped);
+}
 
 TEST_F(BgmSequencer, MissingScriptLeavesTheMusicStopped) {
     CbgmSequencer seq;

@@ -2,7 +2,9 @@
 
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/temp_dir.h"
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -26,6 +28,24 @@ protected:
     }
     std::unique_ptr<CchainJingleSet> set;
 };
+
+// A fuzzed mml.txt: a phrase of more steps than music can use stays silent
+// (and is named), the others load; the start step never overflows.
+TEST_F(ChainJingles, PhraseLengthsPastWhatMusicCanUseAreRefused) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(load(readWholeFile(DZ_TESTDATA_DIR "/fuzz/mml_overflow.txt")));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(set->phrases[1].length, 0);
+    EXPECT_EQ(set->phrases[2].length, 16);
+    EXPECT_EQ(set->phrases[2].notes.size(), 2u);
+    EXPECT_NE(err.find("phrase 1"), std::string::npos) << err;
+    playChainJingle(1, 0, "piano"); // silent: queues nothing
+    EXPECT_TRUE(g_soundEvents.empty());
+    const int32_t s = chainJingleStartStep(1000000, 4, INT32_MAX, INT32_MAX);
+    EXPECT_GE(s, 0);
+    EXPECT_LT(s, 1000000);
+    EXPECT_EQ(s % 4, 0);
+}
 
 struct MmlCase {
     const char* what;

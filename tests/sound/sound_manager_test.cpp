@@ -167,14 +167,28 @@ TEST_F(SoundManager, PlayedSoundMixesPanFrequencyAndLoop) {
     EXPECT_EQ(mixer().position(s->voices[0]), 50u); // 500 frames at half speed = 250 = 2.5 loops
 }
 
-TEST_F(SoundManager, LongWavDataLengthPlaysWhatTheFileHolds) {
-    auto wav = dz_tools::makeWav(1, 44100, 8, std::vector<uint8_t>(100, 200));
-    wav[40] = 0xff; // the data length claims far more
-    wav[41] = 0xff;
-    writeSound("long.wav", wav);
-    Csound* s = g_soundManager.getSound("long");
-    ASSERT_FALSE(s->empty());
-    EXPECT_EQ(s->buffer->bytes.size(), 100u);
+// A data length that runs past the end of the file keeps its length, the
+// missing part silent, so a looping sound keeps its period.
+TEST_F(SoundManager, LongWavDataLengthIsPaddedWithSilence) {
+    struct Case {
+        int channels, bits;
+        uint8_t lengthLow, lengthHigh; // bytes 40 and 41 of the header
+        size_t padded;
+        uint8_t silence;
+    };
+    for (Case c : {Case{1, 8, 0xff, 0xff, 0xffff, 0x80}, Case{2, 16, 0x02, 0x04, 0x400, 0x00}}) {
+        auto wav = dz_tools::makeWav(c.channels, 44100, c.bits, std::vector<uint8_t>(100, 200));
+        wav[40] = c.lengthLow;
+        wav[41] = c.lengthHigh;
+        writeSound("long.wav", wav);
+        Csound* s = g_soundManager.getSound("long");
+        ASSERT_FALSE(s->empty());
+        const std::vector<uint8_t>& bytes = s->buffer->bytes;
+        ASSERT_EQ(bytes.size(), c.padded) << c.bits; // whole sample frames
+        EXPECT_EQ(std::count(bytes.begin(), bytes.begin() + 100, 200), 100);
+        EXPECT_EQ(size_t(std::count(bytes.begin() + 100, bytes.end(), c.silence)), c.padded - 100) << c.bits;
+        g_soundManager.clearRegistry();
+    }
 }
 
 TEST_F(SoundManager, WavReaderFindsTheDataAfterOtherChunks) {

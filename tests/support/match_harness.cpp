@@ -181,6 +181,11 @@ void hashField(Fnv& h, const Cfield& f) {
             h.add(e.handlerIndex);
             h.add(e.x);
             h.add(e.y);
+            h.add(e.chain);
+            h.addFloat(e.strength);
+            h.add(e.count);
+            h.add(e.column);
+            h.add(e.row);
         }
         hashCharacterKit(h, *f.kit);
     }

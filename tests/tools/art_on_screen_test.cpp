@@ -217,7 +217,7 @@ TEST_F(ArtOnScreen, TitleScreenShowsTheLogoOverThePaper) {
     Screen shot;
     {
         CgameApp app;
-        ASSERT_TRUE(app.tablesLoaded());
+        ASSERT_TRUE(dir_.tablesLoaded());
         g_app = &app;
         g_titleShot = &shot;
         g_titleFrames = 0;
