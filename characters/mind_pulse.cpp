@@ -2,7 +2,12 @@
 
 #include "battle/drone.h"
 #include "battle/effects.h"
+#include "characters/kzeridi.h"
+#include "characters/loscod.h"
+#include "characters/lycorita.h"
+#include "characters/mold.h"
 #include "characters/stigma.h"
+#include "characters/zunu.h"
 #include "media/draw_context.h"
 
 #include <cmath>
@@ -22,6 +27,38 @@ template <>
 struct CcaptureTraits<CbokkenMatter> {
     static CbokkenMatter* atCapture() { return new CbokkenMatter(0, 0, 0); }
     static CbokkenMatter* atRecreation() { return new CbokkenMatter(0, 0, -1); }
+};
+
+// Classes whose fresh object is the same at capture and at re-creation.
+template <class T>
+struct CsameFreshObject {
+    static T* atRecreation() { return CcaptureTraits<T>::atCapture(); }
+};
+
+template <>
+struct CcaptureTraits<Corder> : CsameFreshObject<Corder> {
+    // No counter and no claim table: the copy brings the captured one's.
+    static Corder* atCapture() { return new Corder(0, 0, nullptr, 0, nullptr, 0); }
+};
+template <>
+struct CcaptureTraits<CquadroCopter> : CsameFreshObject<CquadroCopter> {
+    static CquadroCopter* atCapture() { return new CquadroCopter(0, 0, 0); }
+};
+template <>
+struct CcaptureTraits<CzunuBaloon> : CsameFreshObject<CzunuBaloon> {
+    static CzunuBaloon* atCapture() { return new CzunuBaloon(0, 0, 0); }
+};
+template <>
+struct CcaptureTraits<CcoldAssassin> : CsameFreshObject<CcoldAssassin> {
+    static CcoldAssassin* atCapture() { return new CcoldAssassin(0, 0, 0, 0, 0, 0); }
+};
+template <>
+struct CcaptureTraits<CvectorPod> : CsameFreshObject<CvectorPod> {
+    static CvectorPod* atCapture() { return new CvectorPod(0, 0, 0, 0); }
+};
+template <>
+struct CcaptureTraits<CdogVirus> : CsameFreshObject<CdogVirus> {
+    static CdogVirus* atCapture() { return new CdogVirus(0, 0, 0, nullptr, 0); }
 };
 
 // A fresh object of the held copy's class, spawned into the current list
@@ -45,6 +82,12 @@ struct CwashEntry {
 // In the order the pulse registers its handlers.
 const CwashEntry kWashTable[] = {
     {"wash_bokken", "bokken", &CmindPulse::capture<CbokkenMatter>, &recreate<CbokkenMatter>},
+    {"wash_order", "order", &CmindPulse::capture<Corder>, &recreate<Corder>},
+    {"wash_copter", "copter", &CmindPulse::capture<CquadroCopter>, &recreate<CquadroCopter>},
+    {"wash_baloon", "baloon", &CmindPulse::capture<CzunuBaloon>, &recreate<CzunuBaloon>},
+    {"wash_assassin", "assassin", &CmindPulse::capture<CcoldAssassin>, &recreate<CcoldAssassin>},
+    {"wash_pod", "pod", &CmindPulse::capture<CvectorPod>, &recreate<CvectorPod>},
+    {"wash_dog", "dog", &CmindPulse::capture<CdogVirus>, &recreate<CdogVirus>},
 };
 
 template <class T>

@@ -1,10 +1,12 @@
+#include "battle/stuff.h"
 #include "characters/mind_pulse.h"
 #include "characters/tre.h"
 #include "tests/support/state_hash/characters.h"
 
 void hashTREMembers(Fnv& h, const Clives& o) {
     if (const auto* a = dynamic_cast<const Caccident*>(&o)) {
-        h.add(a->targetSerial);
+        // Serials run on across matches of one process: only its distance from the newest.
+        h.add(a->targetSerial > 0 ? g_serialCounter - a->targetSerial : a->targetSerial);
         h.add(a->size);
         h.add(a->target.alive());
         h.add(a->fuse);
