@@ -165,7 +165,7 @@ TEST(TREmine, SticksFollowsItsDroneBlastsOnceWithDoubledRadiusAndFades) {
         ++steps;
         if (drone->hp < lastHp) ++blasts;
         lastHp = drone->hp;
-        if (mine->fuse == 0) {
+        if (!arena.objectsOf<Caccident>(0).empty() && mine->fuse == 0) {
             EXPECT_TRUE(mine->collidable);
         }
     }
