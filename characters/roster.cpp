@@ -1,5 +1,6 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
+#include "characters/chan.h"
 #include "characters/nisq.h"
 #include "characters/stigma.h"
 
@@ -21,7 +22,7 @@ const CkitEntry kKits[] = {
     {"fersa", nullptr},
     {"ancie", nullptr},
     {"mold", nullptr},
-    {"chan", nullptr},
+    {"chan", buildKit<CcharacterKit, initKitChan>},
     {"vase", nullptr},
     {"TRE", nullptr},
     {"explotia", nullptr},

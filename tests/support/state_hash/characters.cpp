@@ -3,6 +3,7 @@
 void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashStigmaMembers(h, o);
     hashNisqMembers(h, o);
+    hashChanMembers(h, o);
 }
 
 void hashCharacterKit(Fnv&, const CcharacterKit&) {

@@ -4,3 +4,4 @@
 
 void hashStigmaMembers(Fnv& h, const Clives& o);
 void hashNisqMembers(Fnv& h, const Clives& o);
+void hashChanMembers(Fnv& h, const Clives& o);
