@@ -14,6 +14,7 @@ namespace {
 
 constexpr float kDegree = 0.017453292f;
 constexpr float kHalfTurn = 3.1415927f;
+constexpr double kPi = 3.14159265358979311600e+00;
 
 } // namespace
 
@@ -251,7 +252,7 @@ CchanShip::CchanShip(int px, int py, int hitPoints) {
     // captured copy is made at x 0 before its state is copied in) would
     // otherwise get no phase at all.
     const float across = std::clamp((x - 96) / 80, -1.0f, 1.0f);
-    phase = portableAcos(across) / kDegree;
+    phase = float(portableAcos(double(across)) * 180.0 / kPi);
     radius = 16;
     halfWidth = 16;
     mass = 3.0f;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -118,11 +119,10 @@ double portableAtan2(double y, double x) {
     return std::copysign(x > 0 ? t : kPi - t, y);
 }
 
-float portableAcos(float x) {
-    const double a = double(x);
-    if (!(a >= -1.0 && a <= 1.0)) return std::nanf(""); // NaN too
-    // acos(a) = atan2(sqrt(1 - a^2), a); sqrt is exact, so this is portable.
-    return float(portableAtan2(std::sqrt((1.0 - a) * (1.0 + a)), a));
+double portableAcos(double x) {
+    if (!(x >= -1.0 && x <= 1.0)) return std::numeric_limits<double>::quiet_NaN();
+    // (1 - x)(1 + x) keeps its precision near both ends, where 1 - x * x does not.
+    return portableAtan2(std::sqrt((1.0 - x) * (1.0 + x)), x);
 }
 
 double portablePowInt(double base, int exponent) {

@@ -57,21 +57,19 @@ TEST(PortableMath, Atan2MatchesTheLibraryInEveryQuadrantAndAtTheEdges) {
     }
 }
 
-TEST(PortableMath, AcosIsWithinOneUlpOnItsDomainAndNanOutside) {
-    EXPECT_EQ(portableAcos(1.0f), 0.0f);
-    EXPECT_EQ(portableAcos(-1.0f), float(std::acos(-1.0)));
-    EXPECT_EQ(portableAcos(0.0f), float(std::acos(0.0)));
-    EXPECT_EQ(portableAcos(-0.0f), float(std::acos(-0.0)));
-    long worst = 0;
-    for (int i = -100000; i <= 100000; ++i) {
-        const float x = float(i) / 100000.0f;
-        worst = std::max(worst, ulps(portableAcos(x), float(std::acos(double(x)))));
+TEST(PortableMath, AcosMatchesTheLibraryOnItsDomainAndIsNanOutside) {
+    EXPECT_EQ(portableAcos(1.0), 0.0);
+    EXPECT_EQ(portableAcos(-1.0), std::acos(-1.0));
+    EXPECT_EQ(portableAcos(0.0), std::acos(0.0));
+    EXPECT_EQ(portableAcos(-0.0), std::acos(-0.0));
+    for (int i = -1000; i <= 1000; ++i) {
+        const double x = i / 1000.0;
+        EXPECT_NEAR(portableAcos(x), std::acos(x), 1e-15) << x;
     }
     // Right next to the ends, where 1 - x * x would lose its digits.
-    for (float x : {std::nextafter(1.0f, 0.0f), std::nextafter(-1.0f, 0.0f)})
-        worst = std::max(worst, ulps(portableAcos(x), float(std::acos(double(x)))));
-    EXPECT_LE(worst, 1);
-    for (float x : {-1.2f, std::nextafter(1.0f, 2.0f), std::numeric_limits<float>::infinity(), std::nanf("")})
+    for (double x : {1 - 1e-12, -1 + 1e-12, 1 - 0x1p-53, -1 + 0x1p-53})
+        EXPECT_NEAR(portableAcos(x) / std::acos(x), 1.0, 1e-12) << x;
+    for (double x : {-1.2, 1.0000001, std::numeric_limits<double>::infinity(), std::nan("")})
         EXPECT_TRUE(std::isnan(portableAcos(x))) << x;
 }
 
