@@ -10,6 +10,7 @@
 #include "media/random.h"
 #include "platform/gfx_recording.h"
 #include "tests/characters/mirror_check.h"
+#include "tests/characters/side_scope.h"
 #include "tests/support/case_name.h"
 #include "tests/support/character_arena.h"
 
@@ -34,24 +35,6 @@ ArenaSetup chanSetup(uint32_t seed = 1) {
     setup.seed = seed;
     return setup;
 }
-
-// While it lives, new objects go to the side's list with its sign, as in
-// that field's update.
-class SideScope {
-public:
-    SideScope(CharacterArena& arena, int side) : list_(g_currentObjectList), sign_(g_currentSide) {
-        g_currentObjectList = &arena.objects(side);
-        g_currentSide = CharacterArena::sign(side);
-    }
-    ~SideScope() {
-        g_currentObjectList = list_;
-        g_currentSide = sign_;
-    }
-
-private:
-    CobjectList* list_;
-    int sign_;
-};
 
 std::string describe(const Clives* o) {
     std::ostringstream s;
