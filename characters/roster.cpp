@@ -1,5 +1,6 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
+#include "characters/chan.h"
 #include "characters/fersa.h"
 #include "characters/kzeridi.h"
 #include "characters/loscod.h"
@@ -29,7 +30,7 @@ const CkitEntry kKits[] = {
     {"fersa", buildKit<CfersaKit, initKitFersa>},
     {"ancie", nullptr},
     {"mold", buildKit<CcharacterKit, initKitMold>},
-    {"chan", nullptr},
+    {"chan", buildKit<CcharacterKit, initKitChan>},
     {"vase", nullptr},
     {"TRE", buildKit<CcharacterKit, initKitTRE>},
     {"explotia", nullptr},

@@ -23,14 +23,22 @@ inline float boxCentreY(const Clives& o) {
 
 inline float mirrorDistance(const Clives& a, const Clives& b) {
     return std::fabs(a.getX(false) + b.getX(false) - 192) + std::fabs(a.getY(false) + b.getY(false) - 768) +
-           std::fabs(boxCentreX(a) + boxCentreX(b) - 192) + std::fabs(boxCentreY(a) + boxCentreY(b) - 768);
+           std::fabs(boxCentreX(a) + boxCentreX(b) - 192) + std::fabs(boxCentreY(a) + boxCentreY(b) - 768) +
+           10 * (std::fabs(a.vx + b.vx) + std::fabs(a.vy + b.vy));
 }
 
-// The checks of one frame; `tolerance` in arena units.
-inline void expectMirrored(const CobjectList& la, const CobjectList& lb, int frame, float tolerance = 0.01f) {
-    ASSERT_EQ(la.size(), lb.size()) << "frame " << frame;
+// The checks of one frame; `tolerance` in arena units for places (objects
+// made at truncated places may be a unit off), a hundredth of a unit per
+// frame for velocities.
+// With `only`, objects of other classes are left out.
+inline void expectMirrored(const CobjectList& la, const CobjectList& lb, int frame, float tolerance = 0.01f,
+                           const std::type_info* only = nullptr) {
+    if (!only) {
+        ASSERT_EQ(la.size(), lb.size()) << "frame " << frame;
+    }
     for (const CobjectEntry& ea : la) {
         const Clives& oa = *ea;
+        if (only && typeid(oa) != *only) continue;
         const Clives* best = nullptr;
         for (const CobjectEntry& eb : lb)
             if (typeid(*eb) == typeid(oa) && (!best || mirrorDistance(oa, *eb) < mirrorDistance(oa, *best)))
@@ -44,8 +52,8 @@ inline void expectMirrored(const CobjectList& la, const CobjectList& lb, int fra
         EXPECT_NEAR(boxCentreY(oa), 768 - boxCentreY(ob), tolerance) << name << " frame " << frame;
         EXPECT_NEAR(std::cos(2 * oa.angle), std::cos(2 * ob.angle), 1e-3) << name << " frame " << frame;
         EXPECT_NEAR(std::sin(2 * oa.angle), std::sin(2 * ob.angle), 1e-3) << name << " frame " << frame;
-        EXPECT_NEAR(oa.vx, -ob.vx, tolerance / 10) << name << " frame " << frame;
-        EXPECT_NEAR(oa.vy, -ob.vy, tolerance / 10) << name << " frame " << frame;
+        EXPECT_NEAR(oa.vx, -ob.vx, 0.001) << name << " frame " << frame;
+        EXPECT_NEAR(oa.vy, -ob.vy, 0.001) << name << " frame " << frame;
         EXPECT_FLOAT_EQ(oa.halfWidth, ob.halfWidth) << name << " frame " << frame;
         EXPECT_FLOAT_EQ(oa.halfHeight, ob.halfHeight) << name << " frame " << frame;
         EXPECT_FLOAT_EQ(oa.radius, ob.radius) << name << " frame " << frame;

@@ -11,6 +11,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/character_arena.h"
 #include "tests/characters/mirror_check.h"
+#include "tests/characters/side_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -174,8 +175,7 @@ TEST(NisqLaser, ClipsAtTheNearEdgeOfADroneAndEndsOnceShorterThanSixteen) {
 TEST(NisqLaser, UnitBeamsAreStrong) {
     CharacterArena arena(nisqSetup());
     // Fired the way the unit fires them.
-    g_currentObjectList = &arena.objects(0);
-    g_currentSide = 1;
+    SideScope scope(arena, 0);
     std::vector<Clives*> made = {spawnObject(new Claser(96, 300, 30, 2))};
     EXPECT_EQ(describe(made[0]), "Claser k2 p3 life30 hh0 pivotY1 rehit5");
     EXPECT_EQ(dynamic_cast<Claser*>(made[0])->pushMode, 2);
@@ -268,8 +268,7 @@ TEST(NisqMatter, SplitsAtAgeThirtyWhenItMeetsNothing) {
 
 TEST(NisqMatter, FragmentsStopHurtingAtAgeFour) {
     CharacterArena arena(nisqSetup());
-    g_currentObjectList = &arena.objects(0);
-    g_currentSide = 1;
+    SideScope scope(arena, 0);
     auto* early = spawnObject(new CasMatter(60, 400, 0, 0, 5));
     auto* late = spawnObject(new CasMatter(140, 400, 0, 0, 5));
     late->age = 4; // its update at age 4 empties its tags
@@ -452,8 +451,7 @@ TEST(NisqRuns, SameSeedSameHashesAndDrawingChangesNothing) {
 
 TEST(NisqRuns, TheHashSeesEveryMemberPlayReads) {
     CharacterArena arena(nisqSetup(7));
-    g_currentObjectList = &arena.objects(0);
-    g_currentSide = 1;
+    SideScope scope(arena, 0);
     auto* mother = spawnObject(new CasMatterMother(40, 700, 8));
     auto* fragment = spawnObject(new CasMatter(100, 500, 16, 0, 4));
     arena.fire(0, CharacterArena::runEvent(0, 7, kRunVertical, 3, 0, 0));
@@ -501,8 +499,7 @@ protected:
 };
 
 TEST_F(NisqDraw, FragmentIsAnAdditiveFanFadingWithAge) {
-    g_currentObjectList = &arena->objects(0);
-    g_currentSide = 1;
+    SideScope scope(*arena, 0);
     auto* fragment = spawnObject(new CasMatter(100, 500, 16, 0, 4));
     fragment->age = 40;
     ASSERT_TRUE(drawAlone(fragment));

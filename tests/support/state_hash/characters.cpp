@@ -11,6 +11,7 @@ void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashZunuMembers(h, o);
     hashNortermMembers(h, o);
     hashKZeridiMembers(h, o);
+    hashChanMembers(h, o);
 }
 
 void hashCharacterKit(Fnv& h, const CcharacterKit& kit) {

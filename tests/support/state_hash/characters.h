@@ -14,3 +14,4 @@ void hashMoldMembers(Fnv& h, const Clives& o);
 void hashZunuMembers(Fnv& h, const Clives& o);
 void hashNortermMembers(Fnv& h, const Clives& o);
 void hashKZeridiMembers(Fnv& h, const Clives& o);
+void hashChanMembers(Fnv& h, const Clives& o);
