@@ -2,6 +2,7 @@
 
 #include "battle/drone.h"
 #include "battle/effects.h"
+#include "characters/chan.h"
 #include "characters/kzeridi.h"
 #include "characters/loscod.h"
 #include "characters/lycorita.h"
@@ -57,6 +58,18 @@ struct CcaptureTraits<CvectorPod> : CsameFreshObject<CvectorPod> {
     static CvectorPod* atCapture() { return new CvectorPod(0, 0, 0, 0); }
 };
 template <>
+struct CcaptureTraits<CchanShip> : CsameFreshObject<CchanShip> {
+    static CchanShip* atCapture() { return new CchanShip(0, 0, 0); }
+};
+template <>
+struct CcaptureTraits<CchanGun> : CsameFreshObject<CchanGun> {
+    static CchanGun* atCapture() { return new CchanGun(0, 0, 0, 0); }
+};
+template <>
+struct CcaptureTraits<CchanBall> : CsameFreshObject<CchanBall> {
+    static CchanBall* atCapture() { return new CchanBall(0, 0, 0, 0); }
+};
+template <>
 struct CcaptureTraits<CdogVirus> : CsameFreshObject<CdogVirus> {
     static CdogVirus* atCapture() { return new CdogVirus(0, 0, 0, nullptr, 0); }
 };
@@ -87,6 +100,9 @@ const CwashEntry kWashTable[] = {
     {"wash_baloon", "baloon", &CmindPulse::capture<CzunuBaloon>, &recreate<CzunuBaloon>},
     {"wash_assassin", "assassin", &CmindPulse::capture<CcoldAssassin>, &recreate<CcoldAssassin>},
     {"wash_pod", "pod", &CmindPulse::capture<CvectorPod>, &recreate<CvectorPod>},
+    {"wash_ship", "ship", &CmindPulse::capture<CchanShip>, &recreate<CchanShip>},
+    {"wash_police", "police", &CmindPulse::capture<CchanGun>, &recreate<CchanGun>},
+    {"wash_ball", "ball", &CmindPulse::capture<CchanBall>, &recreate<CchanBall>},
     {"wash_dog", "dog", &CmindPulse::capture<CdogVirus>, &recreate<CdogVirus>},
 };
 

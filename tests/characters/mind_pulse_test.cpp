@@ -5,6 +5,7 @@
 #include "characters/mind_pulse.h"
 
 #include "battle/effects.h"
+#include "characters/chan.h"
 #include "characters/kzeridi.h"
 #include "characters/loscod.h"
 #include "characters/lycorita.h"
@@ -126,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                       captureCase<CzunuBaloon>("baloon", "zunu", 1, kRunDiagonal, false),
                       captureCase<CcoldAssassin>("assassin", "mold", 2, kRunDiagonal, false),
                       captureCase<CvectorPod>("pod", "kZeridi", 4, kRunVertical, true),
+                      captureCase<CchanShip>("ship", "chan", 3, kRunHorizontal, true),
+                      captureCase<CchanGun>("police", "chan", 6, kRunVertical, true),
+                      captureCase<CchanBall>("ball", "chan", 3, kRunDiagonal, true),
                       captureCase<CdogVirus>("dog", "loscod", 6, kRunDiagonal, true)),
     [](const auto& info) { return std::string(info.param.shortName); });
 
