@@ -39,7 +39,7 @@ const NamedFace kNamedFaces[] = {
     {&kFaceDefault, "default", "fonts-dejavu-core"},
     {&kFaceZerazere, "display", "fonts-ferrite-core"},
     {&kFaceGothic, "Japanese", "fonts-ipafont-gothic"},
-    {&kFaceMincho, "Japanese", "fonts-ipafont-mincho"},
+    {&kFaceMincho, "Japanese", "fonts-ipafont-gothic"}, // matched to the Gothic face too
     {&kFaceMalgunGothic, "Korean", "fonts-nanum"},
 };
 
