@@ -4,8 +4,10 @@
 #include "platform/font.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <set>
 
 const char* const kFaceDefault = "";
 const char* const kFaceZerazere = "Zerazere";
@@ -26,14 +28,56 @@ int charsetOfFace(const std::string& face) {
     return platform::kCharsetDefault;
 }
 
+namespace {
+
+struct NamedFace {
+    const char* const* face;
+    const char* what;
+    const char* package; // the Debian package whose font the face is matched to
+};
+const NamedFace kNamedFaces[] = {
+    {&kFaceDefault, "default", "fonts-dejavu-core"},
+    {&kFaceZerazere, "display", "fonts-ferrite-core"},
+    {&kFaceGothic, "Japanese", "fonts-ipafont-gothic"},
+    {&kFaceMincho, "Japanese", "fonts-ipafont-gothic"}, // matched to the Gothic face too
+    {&kFaceMalgunGothic, "Korean", "fonts-nanum"},
+};
+
+std::set<std::string>& standIns() {
+    static std::set<std::string> faces;
+    return faces;
+}
+
+} // namespace
+
+void checkFaces() {
+    for (const NamedFace& f : kNamedFaces) {
+        const std::string face = *f.face;
+        if (standIns().count(face)) continue; // said already
+        if (platform::Font::open(face, 16, charsetOfFace(face))) continue;
+        standIns().insert(face);
+        std::fprintf(stderr,
+                     "warning: no installed font makes the %s face \"%s\"; its text is drawn in the default face, "
+                     "where that has the characters (Debian package %s provides it)\n",
+                     f.what, platform::textToUtf8(face, charsetOfFace(face)).c_str(), f.package);
+    }
+}
+
+void forgetFaceCheck() { standIns().clear(); }
+
+bool faceStandsIn(const std::string& face) { return standIns().count(face) != 0; }
+
 int CfontSlot::create(int32_t h, const char* name) {
     font.reset();
     height = 0;
     std::memset(face, 0, sizeof face);
     std::string faceName(name ? name : "");
     faceName.resize(std::min(faceName.size(), kFaceChars));
-    std::shared_ptr<platform::Font> made = platform::Font::open(faceName, h, charsetOfFace(faceName));
+    const bool standIn = faceStandsIn(faceName);
+    std::shared_ptr<platform::Font> made =
+        platform::Font::open(standIn ? std::string(kFaceDefault) : faceName, h, charsetOfFace(faceName));
     if (!made) return -1;
+    if (standIn) made->skipMissingGlyphs();
     font = std::move(made);
     height = h;
     std::memcpy(face, faceName.data(), faceName.size());

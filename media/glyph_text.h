@@ -21,6 +21,15 @@ extern const char* const kFaceMalgunGothic; // "Malgun Gothic"
 // Character set of a face: 129 Korean, 128 Shift-JIS, 0 otherwise.
 int charsetOfFace(const std::string& face);
 
+// Start-up: tries each face the game names. One that no installed font can
+// make is drawn in the default face from then on (only the characters that
+// face has), and standard error says once which face is missing and which
+// Debian package provides it. forgetFaceCheck undoes it all (tests).
+void checkFaces();
+void forgetFaceCheck();
+// Whether the face is drawn in the default face in its place.
+bool faceStandsIn(const std::string& face);
+
 // The slot of context's font cache for (height, face): creates the font in
 // the first empty slot when no filled slot matches. Null when the face
 // cannot be made or all 32 slots hold other pairs.

@@ -99,6 +99,11 @@ bool isJapaneseFace(const std::string& face) {
 
 } // namespace
 
+void reloadFontConfiguration() {
+    matchFile("sans-serif"); // initialises fontconfig when nothing has yet
+    FcInitReinitialize();
+}
+
 std::string textToUtf8(const std::string& bytes, int charset) {
     return convert(bytes, codePageName(charset));
 }
@@ -202,6 +207,20 @@ std::vector<std::string> splitLines(const std::string& bytes, int charset, bool 
     return lines;
 }
 
+// The line without the characters the font has no glyph for.
+std::string withOwnGlyphs(TTF_Font* f, const std::string& utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        const size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        uint32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+        for (size_t k = 1; k < n && i + k < utf8.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        if (TTF_GlyphIsProvided32(f, cp)) out.append(utf8, i, n);
+        i += n;
+    }
+    return out;
+}
+
 int lineWidth(TTF_Font* f, const std::string& utf8) {
     int w = 0, h = 0;
     if (utf8.empty() || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return 0;
@@ -213,6 +232,8 @@ int lineWidth(TTF_Font* f, const std::string& utf8) {
 TextBitmap Font::render(const std::string& bytes, bool centred, int maxLines, int maxLineChars) const {
     TTF_Font* f = static_cast<TTF_Font*>(ttf_);
     std::vector<std::string> lines = splitLines(bytes, charset_, centred, maxLines, maxLineChars);
+    if (skipMissing_)
+        for (std::string& l : lines) l = withOwnGlyphs(f, l);
     TextBitmap out;
     int width = 0;
     for (const std::string& l : lines) width = std::max(width, lineWidth(f, l));

@@ -24,6 +24,10 @@ std::string fontFileForFace(const std::string& face);
 // The game's bytes as UTF-8. Bytes that do not convert are skipped.
 std::string textToUtf8(const std::string& bytes, int charset);
 
+// Reads fontconfig's configuration again (FONTCONFIG_FILE included), as a
+// fresh start of the program would.
+void reloadFontConfiguration();
+
 struct TextBitmap {
     int width = 0;
     int height = 0;
@@ -43,6 +47,9 @@ public:
     int cellHeight() const { return cellHeight_; }
     int charset() const { return charset_; }
     const std::string& file() const { return file_; }
+    // A font standing in for a face it is not: characters it has no glyph for
+    // are left out instead of drawn as boxes.
+    void skipMissingGlyphs() { skipMissing_ = true; }
 
     // LF starts a new line, CR is skipped, other control bytes draw nothing.
     // `centred` centres each line in the bitmap's width. Empty text (or text
@@ -56,6 +63,7 @@ private:
     void* ttf_ = nullptr;
     int cellHeight_ = 0;
     int charset_ = 0;
+    bool skipMissing_ = false;
     std::string file_;
 };
 

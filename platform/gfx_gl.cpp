@@ -569,9 +569,9 @@ void GlDevice::present() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    bool exact = v.w == int(kBackBufferWidth) && v.h == int(kBackBufferHeight);
+    // Whole multiples keep the pixel art sharp; only a smaller screen blends.
     glBlitFramebuffer(0, 0, GLint(kBackBufferWidth), GLint(kBackBufferHeight), v.x, v.y + v.h, v.x + v.w, v.y,
-                      GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
+                      GL_COLOR_BUFFER_BIT, viewportIsWholeMultiple(v) ? GL_NEAREST : GL_LINEAR);
     countCall(5);
     // Only the framebuffer binding moved; blend, depth and texture states stand.
     glTarget_ = ~0u;

@@ -163,13 +163,25 @@ int pointerY() { return g_pointerY; }
 Viewport pictureViewport() {
     int dw = kPictureWidth, dh = kPictureHeight;
     if (g_window) SDL_GL_GetDrawableSize(g_window, &dw, &dh);
-    // Largest 4:3 rectangle that fits, centred.
-    int w = dw, h = dw * kPictureHeight / kPictureWidth;
-    if (h > dh) {
-        h = dh;
-        w = dh * kPictureWidth / kPictureHeight;
+    return pictureViewportFor(dw, dh);
+}
+
+Viewport pictureViewportFor(int dw, int dh) {
+    const int k = std::min(dw / kPictureWidth, dh / kPictureHeight);
+    int w = k * kPictureWidth, h = k * kPictureHeight;
+    if (k == 0) { // smaller than the picture: the largest 4:3 rectangle that fits
+        w = dw;
+        h = dw * kPictureHeight / kPictureWidth;
+        if (h > dh) {
+            h = dh;
+            w = dh * kPictureWidth / kPictureHeight;
+        }
     }
     return {(dw - w) / 2, (dh - h) / 2, w, h};
+}
+
+bool viewportIsWholeMultiple(const Viewport& v) {
+    return v.w >= kPictureWidth && v.h >= kPictureHeight && v.w % kPictureWidth == 0 && v.h % kPictureHeight == 0;
 }
 
 void swapWindow() {

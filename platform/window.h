@@ -1,7 +1,8 @@
 #pragma once
 // The game's one window with its OpenGL 3.3 core context, and the event pump.
 // The game draws a 640 by 480 picture; in desktop full screen that picture is
-// scaled to fit with black bars, and the pointer is mapped back to it.
+// scaled by the largest whole multiple that fits, with black bars, and the
+// pointer is mapped back to it.
 #include <string>
 
 namespace platform {
@@ -51,6 +52,13 @@ struct Viewport {
     int x, y, w, h;
 };
 Viewport pictureViewport();
+// The same for a drawable of that size: the largest whole multiple of the
+// picture that fits, centred (black bars round it), so pixel art stays
+// sharp; a drawable smaller than the picture gets the largest 4:3 rectangle.
+Viewport pictureViewportFor(int drawableWidth, int drawableHeight);
+// Whether the picture is shown at a whole multiple (sampled nearest), not
+// scaled down (sampled linear).
+bool viewportIsWholeMultiple(const Viewport& v);
 
 // Shows the finished frame.
 void swapWindow();

@@ -108,6 +108,8 @@ int runProgram() {
     g_graphics.setDevice(std::move(device));
     g_graphics.states.setStartStates();
     g_graphics.draw.init(g_graphics.device);
+    // A face no installed font makes is drawn in the default face instead.
+    checkFaces();
 
     // Without devices every input reads as up; the game still runs.
     g_input.init();

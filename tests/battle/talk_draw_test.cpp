@@ -4,12 +4,16 @@
 #include "battle/talk_system.h"
 #include "media/draw_context.h"
 #include "media/glyph_text.h"
+#include "platform/files.h"
+#include "platform/font.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/case_name.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -216,4 +220,57 @@ TEST_F(TalkDraw, LongLinesAreDrawnWhole) {
     EXPECT_EQ(withHeight(log, 18)[1].text.size(), 10000u);
 }
 
+// Where no installed font covers Japanese, the talk boxes' face stands in
+// with the default face: a result talk still draws its ASCII lines, and the
+// missing face is named once.
+TEST_F(TalkDraw, WithoutAJapaneseFontTheTalkStillDrawsItsAsciiLines) {
+    const std::string sans = platform::fontFileForFace(kFaceDefault);
+    ASSERT_FALSE(sans.empty());
+    TempDir dir;
+    auto font = platform::readFile(sans);
+    ASSERT_TRUE(font);
+    dir.write("fonts/sans.ttf", std::string(font->begin(), font->end()));
+    dir.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir.file("fonts") + "</dir><cachedir>" +
+                                dir.file("cache") + "</cachedir></fontconfig>\n");
+    const char* before = std::getenv("FONTCONFIG_FILE");
+    const std::string kept = before ? before : "";
+    setenv("FONTCONFIG_FILE", dir.file("fonts.conf").c_str(), 1);
+    platform::reloadFontConfiguration();
+    ASSERT_TRUE(platform::fontFileForFace(kFaceGothic).empty()) << "the set-up still has a Japanese font";
+
+    testing::internal::CaptureStderr();
+    checkFaces();
+    checkFaces(); // said once
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    CtalkSystem t;
+    t.setScript("#RESULT\n#SET1P ann\n#SET2P bob\n\\1\nYou fought well.\\q", "", "");
+    t.jumpToLabel("RESULT");
+    for (int i = 0; i < 400 && t.typing; ++i) t.step();
+    t.boxCounter = 20;
+    log.clear();
+    t.draw();
+    std::vector<TextDrawRecord> lines;
+    for (const TextDrawRecord& r : log)
+        if (r.face == kFaceGothic && r.text.find("fought") != std::string::npos) lines.push_back(r);
+
+    forgetFaceCheck();
+    g_graphics.shutdown(); // no slot keeps the stand-in
+    if (before)
+        setenv("FONTCONFIG_FILE", kept.c_str(), 1);
+    else
+        unsetenv("FONTCONFIG_FILE");
+    platform::reloadFontConfiguration();
+
+    ASSERT_FALSE(lines.empty());
+    for (const TextDrawRecord& r : lines) EXPECT_TRUE(r.drawn) << r.text;
+    const std::string gothicName = platform::textToUtf8(kFaceGothic, 128);
+    ASSERT_NE(said.find(gothicName), std::string::npos) << said;
+    EXPECT_EQ(said.find(gothicName), said.rfind(gothicName)) << said;
+    EXPECT_NE(said.find("fonts-ipafont-gothic"), std::string::npos) << said;
+    EXPECT_NE(said.find("fonts-nanum"), std::string::npos) << said;
+    EXPECT_EQ(said.find("fonts-dejavu-core"), std::string::npos) << said; // the default face is there
+}
+
 } // namespace
+
