@@ -2,6 +2,7 @@
 #include "battle/character_kit.h"
 #include "characters/norterm.h"
 #include "characters/stigma.h"
+#include "characters/stillalive.h"
 #include "characters/zunu.h"
 
 namespace {
@@ -26,7 +27,7 @@ const CkitEntry kKits[] = {
     {"vase", nullptr},
     {"TRE", nullptr},
     {"explotia", nullptr},
-    {"stillalive", nullptr},
+    {"stillalive", buildKit<CcharacterKit, initKitStillalive>},
     {"loscod", nullptr},
     {"kZeridi", nullptr},
 };

@@ -4,6 +4,7 @@ void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashStigmaMembers(h, o);
     hashZunuMembers(h, o);
     hashNortermMembers(h, o);
+    hashStillaliveMembers(h, o);
 }
 
 void hashCharacterKit(Fnv&, const CcharacterKit&) {

@@ -5,3 +5,4 @@
 void hashStigmaMembers(Fnv& h, const Clives& o);
 void hashZunuMembers(Fnv& h, const Clives& o);
 void hashNortermMembers(Fnv& h, const Clives& o);
+void hashStillaliveMembers(Fnv& h, const Clives& o);
