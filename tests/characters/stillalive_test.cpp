@@ -6,6 +6,8 @@
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
 #include "battle/object_list.h"
+#include "media/draw_context.h"
+#include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -628,6 +631,35 @@ TEST(StillaliveMatch, ComputerPlayersUseStillalivesAttacksAndUnit) {
     for (int kind = 0; kind < 4; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
     EXPECT_TRUE(out.ended);
     EXPECT_GE(out.gameSetFrame, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StillaliveDraw, EachObjectDrawsAndEndsInAlphaBlending) {
+    CharacterArena arena(stillSetup());
+    platform::gfx::RecordingDevice* rec = arena.recording();
+    ASSERT_NE(rec, nullptr);
+    auto* unit = dynamic_cast<CstillAlive_unit*>(arena.fire(0, CharacterArena::runEvent(0, 7, kRunVertical, 3, 0, 0))[0]);
+    arena.fire(0, CharacterArena::runEvent(0, 2, kRunVertical, 3, 2, 0));
+    arena.fire(0, CharacterArena::cellEvent(0, 3, kRunDiagonal, 2, 1));
+    arena.run(50);
+    unit->found = true;
+    arena.run(10);
+    g_graphics.states.setBlendMode(0);
+    const platform::gfx::RenderState alpha = rec->state();
+    std::set<std::string> drawn;
+    for (auto& entry : arena.objects(0)) {
+        rec->forget();
+        entry->draw();
+        EXPECT_EQ(rec->state(), alpha) << typeid(*entry).name();
+        if (!rec->draws.empty()) drawn.insert(typeid(*entry).name());
+    }
+    for (const char* name : {typeid(CstillAlive_unit).name(), typeid(Corgan).name(), typeid(Cbleed).name(),
+                             typeid(Cvein).name()})
+        EXPECT_EQ(drawn.count(name), 1u) << name;
+    EXPECT_EQ(drawn.count(typeid(Cheart).name()), 0u);
 }
 
 } // namespace

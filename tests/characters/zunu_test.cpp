@@ -6,6 +6,8 @@
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
 #include "battle/object_list.h"
+#include "media/draw_context.h"
+#include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -656,6 +659,35 @@ TEST(ZunuMatch, ComputerPlayersUseZunusAttacksAndUnit) {
     for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
     EXPECT_TRUE(out.ended);
     EXPECT_GE(out.gameSetFrame, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Every drawing of zunu's objects draws something and leaves alpha blending
+// on; the unit turns its sprites for the far half.
+TEST(ZunuDraw, EachObjectDrawsAndEndsInAlphaBlending) {
+    CharacterArena arena(zunuSetup());
+    platform::gfx::RecordingDevice* rec = arena.recording();
+    ASSERT_NE(rec, nullptr);
+    arena.fire(0, CharacterArena::runEvent(0, 7, kRunVertical, 3, 0, 0));
+    arena.fire(0, CharacterArena::runEvent(0, 1, kRunVertical, 3, 2, 0));
+    arena.fire(0, CharacterArena::runEvent(0, 4, kRunHorizontal, 3, 1, 1));
+    arena.fire(0, CharacterArena::cellEvent(0, 1, kRunDiagonal, 2, 2));
+    arena.run(250); // the unit's first fan is out, the bomb has burst
+    g_graphics.states.setBlendMode(0);
+    const platform::gfx::RenderState alpha = rec->state();
+    std::set<std::string> drawn;
+    for (auto& entry : arena.objects(0)) {
+        rec->forget();
+        entry->draw();
+        EXPECT_EQ(rec->state(), alpha) << typeid(*entry).name();
+        if (!rec->draws.empty()) drawn.insert(typeid(*entry).name());
+    }
+    for (const char* name : {typeid(Czunu_unit).name(), typeid(Czunumissile).name(), typeid(CquadroCopter).name(),
+                             typeid(CzunuBaloon).name()})
+        EXPECT_EQ(drawn.count(name), 1u) << name;
 }
 
 } // namespace

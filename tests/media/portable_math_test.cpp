@@ -57,6 +57,19 @@ TEST(PortableMath, Atan2MatchesTheLibraryInEveryQuadrantAndAtTheEdges) {
     }
 }
 
+TEST(PortableMath, AcosOnItsDomainAndNanOutside) {
+    long worst = 0;
+    for (int i = -1000; i <= 1000; ++i) {
+        const float x = float(i) / 1000.0f;
+        worst = std::max(worst, ulps(portableAcos(x), float(std::acos(double(x)))));
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_EQ(portableAcos(1.0f), 0.0f);
+    EXPECT_EQ(portableAcos(-1.0f), float(3.141592653589793));
+    EXPECT_TRUE(std::isnan(portableAcos(-1.2f)));
+    EXPECT_TRUE(std::isnan(portableAcos(std::numeric_limits<float>::quiet_NaN())));
+}
+
 TEST(PortableMath, WholePowers) {
     EXPECT_EQ(portablePowInt(2.0, 10), 1024.0);
     EXPECT_EQ(portablePowInt(0.5, -3), 8.0);
