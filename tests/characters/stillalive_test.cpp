@@ -188,6 +188,7 @@ TEST(StillaliveOrgan, OfPlayerOneLeavesOnceItsTopEdgePassesTheBottom) {
     CharacterArena arena(stillSetup());
     auto* organ = dynamic_cast<Corgan*>(only(arena.fire(1, CharacterArena::runEvent(1, 3, kRunVertical, 3, 1, 0))));
     ASSERT_NE(organ, nullptr);
+    const float r = organ->radius;
     float lastY = 0;
     int frames = 0;
     while (!arena.objectsOf<Corgan>(1).empty() && frames < 300) {
@@ -198,8 +199,8 @@ TEST(StillaliveOrgan, OfPlayerOneLeavesOnceItsTopEdgePassesTheBottom) {
         ++frames;
     }
     ASSERT_LT(frames, 300);
-    EXPECT_GT(lastY - organ->radius, 768);
-    EXPECT_LT(lastY - organ->radius - 768, 12); // not long after
+    EXPECT_GT(lastY - r, 768);
+    EXPECT_LT(lastY - r - 768, 12); // not long after
 }
 
 // ---------------------------------------------------------------------------

@@ -204,8 +204,9 @@ TEST(ZunuBlast, BalloonTouchingACellBurstsNextFrameHurtingEachOnce) {
     ASSERT_NE(blast, nullptr);
     EXPECT_EQ(blast->maxRadius, 58);
     EXPECT_EQ(blast->power, 18);
-    EXPECT_NEAR(blast->x, float(int(bx + balloon->vx)), 1.0f);
-    EXPECT_NEAR(blast->y, float(int(by + balloon->vy)), 1.0f);
+    // Where it was: the burst comes before the move.
+    EXPECT_FLOAT_EQ(blast->x, float(int(bx)));
+    EXPECT_FLOAT_EQ(blast->y, float(int(by)));
     EXPECT_TRUE(arena.effectsOf<Cspark>().empty());
     arena.run(40);
     EXPECT_TRUE(arena.objectsOf<Czunubomb>(0).empty());
@@ -338,7 +339,8 @@ float wrapAngle(float a) {
 
 TEST(ZunuMissile, WithoutTargetsHeadsForTheMiddleOfTheOpponentsEdgeAndBurstsAtTwoForty) {
     CharacterArena arena(zunuSetup());
-    Czunumissile* m = launchMissile(arena, 0, 40, 300, 2, 3.46f);
+    // Launched toward its own edge, as the unit's fan is.
+    Czunumissile* m = launchMissile(arena, 0, 40, 690, 2, 3.46f);
     EXPECT_EQ(m->kind, 2);
     EXPECT_EQ(m->power, 0);
     EXPECT_FLOAT_EQ(m->radius, 12);
