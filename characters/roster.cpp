@@ -9,6 +9,7 @@
 #include "characters/nisq.h"
 #include "characters/norterm.h"
 #include "characters/stigma.h"
+#include "characters/stillalive.h"
 #include "characters/tre.h"
 #include "characters/zunu.h"
 
@@ -34,7 +35,7 @@ const CkitEntry kKits[] = {
     {"vase", nullptr},
     {"TRE", buildKit<CcharacterKit, initKitTRE>},
     {"explotia", nullptr},
-    {"stillalive", nullptr},
+    {"stillalive", buildKit<CcharacterKit, initKitStillalive>},
     {"loscod", buildKit<CcharacterKit, initKitLoscod>},
     {"kZeridi", buildKit<CcharacterKit, initKitKZeridi>},
 };

@@ -6,6 +6,8 @@
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
 #include "battle/object_list.h"
+#include "media/draw_context.h"
+#include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -522,6 +525,33 @@ TEST(NortermMatch, ComputerPlayersUseNortermsAttacksAndUnit) {
     for (int kind = 0; kind < 3; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
     EXPECT_TRUE(out.ended);
     EXPECT_GE(out.gameSetFrame, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(NortermDraw, EachObjectDrawsAndEndsInAlphaBlending) {
+    CharacterArena arena(nortermSetup());
+    platform::gfx::RecordingDevice* rec = arena.recording();
+    ASSERT_NE(rec, nullptr);
+    arena.fire(0, CharacterArena::runEvent(0, 7, kRunVertical, 3, 0, 0));
+    arena.fire(0, CharacterArena::cellEvent(0, 3, kRunDiagonal, 2, 1, 3));
+    arena.run(50);
+    g_currentObjectList = &arena.objects(0);
+    g_currentSide = 1;
+    spawnObject(new CnortermPulse(96, 300, 24))->age = 1;
+    g_graphics.states.setBlendMode(0);
+    const platform::gfx::RenderState alpha = rec->state();
+    std::set<std::string> drawn;
+    for (auto& entry : arena.objects(0)) {
+        rec->forget();
+        entry->draw();
+        EXPECT_EQ(rec->state(), alpha) << typeid(*entry).name();
+        if (!rec->draws.empty()) drawn.insert(typeid(*entry).name());
+    }
+    for (const char* name : {typeid(Cnorterm_unit).name(), typeid(Crock).name(), typeid(CnortermPulse).name()})
+        EXPECT_EQ(drawn.count(name), 1u) << name;
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
 #include "battle/object_list.h"
+#include "media/draw_context.h"
+#include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -201,8 +204,9 @@ TEST(ZunuBlast, BalloonTouchingACellBurstsNextFrameHurtingEachOnce) {
     ASSERT_NE(blast, nullptr);
     EXPECT_EQ(blast->maxRadius, 58);
     EXPECT_EQ(blast->power, 18);
-    EXPECT_NEAR(blast->x, float(int(bx + balloon->vx)), 1.0f);
-    EXPECT_NEAR(blast->y, float(int(by + balloon->vy)), 1.0f);
+    // Where it was: the burst comes before the move.
+    EXPECT_FLOAT_EQ(blast->x, float(int(bx)));
+    EXPECT_FLOAT_EQ(blast->y, float(int(by)));
     EXPECT_TRUE(arena.effectsOf<Cspark>().empty());
     arena.run(40);
     EXPECT_TRUE(arena.objectsOf<Czunubomb>(0).empty());
@@ -335,7 +339,8 @@ float wrapAngle(float a) {
 
 TEST(ZunuMissile, WithoutTargetsHeadsForTheMiddleOfTheOpponentsEdgeAndBurstsAtTwoForty) {
     CharacterArena arena(zunuSetup());
-    Czunumissile* m = launchMissile(arena, 0, 40, 300, 2, 3.46f);
+    // Launched toward its own edge, as the unit's fan is.
+    Czunumissile* m = launchMissile(arena, 0, 40, 690, 2, 3.46f);
     EXPECT_EQ(m->kind, 2);
     EXPECT_EQ(m->power, 0);
     EXPECT_FLOAT_EQ(m->radius, 12);
@@ -656,6 +661,35 @@ TEST(ZunuMatch, ComputerPlayersUseZunusAttacksAndUnit) {
     for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
     EXPECT_TRUE(out.ended);
     EXPECT_GE(out.gameSetFrame, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Every drawing of zunu's objects draws something and leaves alpha blending
+// on; the unit turns its sprites for the far half.
+TEST(ZunuDraw, EachObjectDrawsAndEndsInAlphaBlending) {
+    CharacterArena arena(zunuSetup());
+    platform::gfx::RecordingDevice* rec = arena.recording();
+    ASSERT_NE(rec, nullptr);
+    arena.fire(0, CharacterArena::runEvent(0, 7, kRunVertical, 3, 0, 0));
+    arena.fire(0, CharacterArena::runEvent(0, 1, kRunVertical, 3, 2, 0));
+    arena.fire(0, CharacterArena::runEvent(0, 4, kRunHorizontal, 3, 1, 1));
+    arena.fire(0, CharacterArena::cellEvent(0, 1, kRunDiagonal, 2, 2));
+    arena.run(250); // the unit's first fan is out, the bomb has burst
+    g_graphics.states.setBlendMode(0);
+    const platform::gfx::RenderState alpha = rec->state();
+    std::set<std::string> drawn;
+    for (auto& entry : arena.objects(0)) {
+        rec->forget();
+        entry->draw();
+        EXPECT_EQ(rec->state(), alpha) << typeid(*entry).name();
+        if (!rec->draws.empty()) drawn.insert(typeid(*entry).name());
+    }
+    for (const char* name : {typeid(Czunu_unit).name(), typeid(Czunumissile).name(), typeid(CquadroCopter).name(),
+                             typeid(CzunuBaloon).name()})
+        EXPECT_EQ(drawn.count(name), 1u) << name;
 }
 
 } // namespace

@@ -12,6 +12,7 @@ void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashNortermMembers(h, o);
     hashKZeridiMembers(h, o);
     hashChanMembers(h, o);
+    hashStillaliveMembers(h, o);
 }
 
 void hashCharacterKit(Fnv& h, const CcharacterKit& kit) {

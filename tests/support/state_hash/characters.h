@@ -15,3 +15,4 @@ void hashZunuMembers(Fnv& h, const Clives& o);
 void hashNortermMembers(Fnv& h, const Clives& o);
 void hashKZeridiMembers(Fnv& h, const Clives& o);
 void hashChanMembers(Fnv& h, const Clives& o);
+void hashStillaliveMembers(Fnv& h, const Clives& o);
