@@ -2,6 +2,7 @@
 #include "battle/character_kit.h"
 #include "characters/mold.h"
 #include "characters/stigma.h"
+#include "characters/vase.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const CkitEntry kKits[] = {
     {"ancie", nullptr},
     {"mold", buildKit<CcharacterKit, initKitMold>},
     {"chan", nullptr},
-    {"vase", nullptr},
+    {"vase", buildKit<CcharacterKit, initKitVase>},
     {"TRE", nullptr},
     {"explotia", nullptr},
     {"stillalive", nullptr},

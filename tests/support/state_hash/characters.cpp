@@ -3,6 +3,7 @@
 void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashStigmaMembers(h, o);
     hashMoldMembers(h, o);
+    hashVaseMembers(h, o);
 }
 
 void hashCharacterKit(Fnv&, const CcharacterKit&) {

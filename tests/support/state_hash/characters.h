@@ -4,3 +4,4 @@
 
 void hashStigmaMembers(Fnv& h, const Clives& o);
 void hashMoldMembers(Fnv& h, const Clives& o);
+void hashVaseMembers(Fnv& h, const Clives& o);
