@@ -1,7 +1,12 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
+#include "characters/nisq.h"
+#include "characters/fersa.h"
+#include "characters/loscod.h"
+#include "characters/lycorita.h"
 #include "characters/mold.h"
 #include "characters/stigma.h"
+#include "characters/tre.h"
 #include "characters/vase.h"
 
 namespace {
@@ -15,19 +20,19 @@ struct CkitEntry {
 
 const CkitEntry kKits[] = {
     {"stigma", buildKit<CcharacterKit, initKitStigma>},
-    {"nISq", nullptr},
+    {"nISq", buildKit<CcharacterKit, initKitNISq>},
     {"zunu", nullptr},
-    {"lycorita", nullptr},
+    {"lycorita", buildKit<ClycoritaKit, initKitLycorita>},
     {"norterm", nullptr},
-    {"fersa", nullptr},
+    {"fersa", buildKit<CfersaKit, initKitFersa>},
     {"ancie", nullptr},
     {"mold", buildKit<CcharacterKit, initKitMold>},
     {"chan", nullptr},
     {"vase", buildKit<CcharacterKit, initKitVase>},
-    {"TRE", nullptr},
+    {"TRE", buildKit<CcharacterKit, initKitTRE>},
     {"explotia", nullptr},
     {"stillalive", nullptr},
-    {"loscod", nullptr},
+    {"loscod", buildKit<CcharacterKit, initKitLoscod>},
     {"kZeridi", nullptr},
 };
 

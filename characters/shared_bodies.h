@@ -5,7 +5,15 @@
 // the class it extends, so a character reuses it by deriving, never by
 // running one class's member on another class's object.
 #include "battle/bullet.h"
+#include "battle/default_attacks.h"
 #include "battle/object_list.h"
+#include "media/draw_context.h"
+#include "media/glyph_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
 
 // ---------------------------------------------------------------------------
 // Walls: slowed by a tenth every frame, finished when their lifetime is over.
@@ -90,3 +98,141 @@ CobjectHandle<T> handleInCurrentList(const T* obj) {
             if (entry.get() == static_cast<const Clives*>(obj)) return CobjectHandle<T>(entry);
     return CobjectHandle<T>();
 }
+
+// ---------------------------------------------------------------------------
+// Beams: a line from the object's position toward the opponent (pivotY = the
+// side sign, so the box reaches halfHeight x 2 from the position), shortened
+// by each drone, unit, cell or lifeline it touches to end at that object's
+// near edge. Register clipAtDrone under "drone".
+
+template <class Base = Cbullet>
+class CclippedBeam : public Base {
+public:
+    using Base::Base;
+    bool clipAtDrone(Clives* other) {
+        const float gap = std::fabs(other->getY(false) - this->getY(false)) - (other->halfHeight + other->radius);
+        this->halfHeight = std::min(this->halfHeight, gap * 0.5f);
+        return false;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Pulses: an expanding ring that blinks every other pair of frames and fades
+// with the power it has left.
+
+inline void drawPulseRing(const Clives& pulse) {
+    if ((pulse.age / 2) % 2 == 0) return;
+    const int alpha = std::min(32 * pulse.power, 255);
+    const uint32_t outer = (uint32_t(std::max(alpha, 0)) << 24) | 0xffffffu;
+    g_graphics.draw.drawRing(int(pulse.getX(false) + 144), int(pulse.getY(false) + 48), int(pulse.radius), 0.8f, 1.0f,
+                             0, outer, 0x00ffffff, 0, 360, 15);
+}
+
+template <class Base = Cbullet>
+class CpulseRing : public Base {
+public:
+    using Base::Base;
+    void draw() override { drawPulseRing(*this); }
+};
+
+// ---------------------------------------------------------------------------
+// Drawing of field objects: the short number or text beside an object
+// (turned for the far player), and the red blink of a stunned drone.
+
+inline void drawFieldLabel(const Cmatter& obj, const std::string& text) {
+    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
+    const bool upper = obj.getY(false) < 384;
+    const float d = upper ? 12.0f : -12.0f;
+    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
+}
+
+inline uint32_t stunFlashColour(const Clives& drone) {
+    return drone.stunFrames != 0 && (drone.age / 2) % 2 != 0 ? 0xffff0000u : 0xffffffffu;
+}
+// Skewers: a beam whose head runs 32 units a frame for `frames` + 1 updates,
+// then stops hurting (its tags are emptied, so nothing it touches reacts)
+// and stays, fading, until age 60.
+
+template <class Base = Cbullet>
+class CgrowingSkewer : public Base {
+public:
+    using Base::Base;
+    bool update() override { return updateSkewer(); }
+    bool updateSkewer() {
+        if (this->age > frames) {
+            this->tags.clear();
+        } else {
+            length += 32;
+            this->y -= 32.0f * float(direction);
+        }
+        return this->age >= 60;
+    }
+
+    int direction = 1; // the head moves by -32 x direction along y
+    int frames = 0;    // the last age at which it grows
+    int length = 0;    // the drawn shaft length
+};
+
+// ---------------------------------------------------------------------------
+// Rectangle probes: an invisible box over the opponent's half for three
+// updates that raises a flag of its unit when it meets a cell or another
+// "hexdrone" carrier. Unlike CunitProbe it has no place to report and does
+// not end on a finding. The unit is held by its object handle, so a unit
+// that dies meanwhile is written nothing.
+
+template <class Unit, bool Unit::*Flag>
+class CrectSearcher : public Cbullet {
+public:
+    explicit CrectSearcher(CobjectHandle<Unit> unitHandle) : Cbullet(4), unit(std::move(unitHandle)) {
+        tags.clear();
+        handlers.clear();
+        addHandler("hexdrone", &CrectSearcher::onHexdrone);
+        x = 96;
+        y = 384.0f - 128.0f * float(side);
+        radius = 0;
+        halfWidth = 96;
+        halfHeight = 120;
+    }
+
+    bool update() override { return age > 1; }
+
+    bool onHexdrone(Clives*) {
+        if (Unit* owner = unit.get()) owner->*Flag = true;
+        return false;
+    }
+
+    CobjectHandle<Unit> unit;
+// Shots that fly until they are well outside the arena (or something removes
+// them): their update is the far-outside test alone.
+
+template <class Base = Cbullet>
+class CfarOutsideShot : public Base {
+public:
+    using Base::Base;
+    bool update() override { return isFarOutside(*this); }
+};
+
+// ---------------------------------------------------------------------------
+// Blade orbs: a dark disc under additive rings in yellow and white, sized by
+// the object's radius (0.8 of it). Drawing only; play state is not touched.
+
+inline void drawBladeOrb(const Cmatter& obj) {
+    const float r = 0.8f * obj.radius;
+    const int sx = int(obj.getX(false) + 144), sy = int(obj.getY(false) + 48);
+    CdrawContext& dc = g_graphics.draw;
+    dc.drawPolygon(sx, sy, r, 0x80000000, 0x80000000, 2.0f, 0, 24, 4.0f, "");
+    g_graphics.states.setBlendMode(1);
+    dc.drawRing(sx, sy, int(r), 1.5f, 1.0f, 0, 0xffffff80, 0x00ffff80, 0, 360, 15);
+    dc.drawRing(sx, sy, int(r), 0.0f, 1.0f, 0, 0xccffff00, 0x00ffff00, 0, 360, 15);
+    dc.drawPolygon(sx, sy, 0.25f * r, 0xffffffff, 0xffffffff, 2.0f, 0, 24, 4.0f, "");
+    dc.drawPolygon(sx, sy, 0.75f * r, 0xffffffff, 0x00ffff00, 2.0f, 0, 24, 4.0f, "");
+    dc.drawRing(sx, sy, int(r), 3.0f, 1.0f, 0, 0x40ffff80, 0x00ffff80, 0, 360, 15);
+    g_graphics.states.setBlendMode(0);
+}
+
+template <class Base = Cbullet>
+class CbladeOrb : public Base {
+public:
+    using Base::Base;
+    void draw() override { drawBladeOrb(*this); }
+};

@@ -2,6 +2,7 @@
 
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
 #include "media/glyph_text.h"
@@ -16,19 +17,6 @@ namespace {
 constexpr float kDegree = 3.14159265358979f / 180.0f;
 constexpr float kPlayDegree = 0.017453292f;
 constexpr float kHalfTurn = 3.1415927f;
-
-// A short number or text on an object, turned for the far player.
-void drawLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
-
-// Stunned drones blink red every other pair of frames.
-uint32_t stunTint(const Cdrone& drone, uint32_t colour) {
-    return drone.stunFrames > 0 && (drone.age / 2) % 2 != 0 ? 0xffff0000u : colour;
-}
 
 // The velocity part of a side-wall bounce (no flash, position kept).
 void turnAtSideWalls(Cmatter& obj) {
@@ -230,7 +218,7 @@ bool Chascoralgun::fire() {
 void Chascoralgun::draw() {
     const float X = getX(false) + 144, Y = getY(false) + 48;
     CdrawContext& dc = g_graphics.draw;
-    const uint32_t body = stunTint(*this, 0xffffff88);
+    const uint32_t body = stunTint(*this) == 0xffffffffu ? 0xffffff88u : 0xffff0000u;
     dc.drawPolygon(int(X), int(Y), float(int(radius)), body, body, 2.0f, float(age), 6, 6.0f, "");
     for (int k = 0; k < 6; ++k) {
         const float a = float(60 * k + age) * kDegree;
@@ -356,7 +344,7 @@ bool Cvase_unit::update() {
 
 void Cvase_unit::draw() {
     const float X = getX(false) + 144, Y = getY(false) + 48;
-    const uint32_t tint = stunTint(*this, 0xffffffff);
+    const uint32_t tint = stunTint(*this);
     const float scale = radius * 0.4f / 48;
     for (int k = 0; k < 5; ++k)
         g_graphics.draw.drawSprite(int(X), int(Y - 48), 256, 128, tint, 0, 0, scale, scale, 0, 0.375f,

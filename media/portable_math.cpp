@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -116,6 +117,12 @@ double portableAtan2(double y, double x) {
     if (std::isinf(y)) return std::copysign(kHalfPi, y);
     const double t = atanOfNonNegative(std::fabs(y / x));
     return std::copysign(x > 0 ? t : kPi - t, y);
+}
+
+double portableAcos(double x) {
+    if (!(x >= -1.0 && x <= 1.0)) return std::numeric_limits<double>::quiet_NaN();
+    // (1 - x)(1 + x) keeps its precision near both ends, where 1 - x * x does not.
+    return portableAtan2(std::sqrt((1.0 - x) * (1.0 + x)), x);
 }
 
 double portablePowInt(double base, int exponent) {

@@ -14,5 +14,8 @@ float portableAtan(float x);
 // atan2 in double precision: the angle of (x, y) in [-pi, pi], with the C
 // library's results for zeros of either sign.
 double portableAtan2(double y, double x);
+// acos in double precision, in [0, pi]; NaN outside [-1, 1], as the C
+// library's (callers whose argument may stray clamp it first).
+double portableAcos(double x);
 // base to a whole power by repeated multiplication.
 double portablePowInt(double base, int exponent);

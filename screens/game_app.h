@@ -78,6 +78,7 @@ public:
     bool freeBattleSetupScreen();
     bool stagePickerScreen();
     bool freeBattleMatchScreen();
+    bool practiceScreen();
 
 private:
     // The options screen's value buttons and slider, one frame.

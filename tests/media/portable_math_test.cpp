@@ -57,6 +57,22 @@ TEST(PortableMath, Atan2MatchesTheLibraryInEveryQuadrantAndAtTheEdges) {
     }
 }
 
+TEST(PortableMath, AcosMatchesTheLibraryOnItsDomainAndIsNanOutside) {
+    EXPECT_EQ(portableAcos(1.0), 0.0);
+    EXPECT_EQ(portableAcos(-1.0), std::acos(-1.0));
+    EXPECT_EQ(portableAcos(0.0), std::acos(0.0));
+    EXPECT_EQ(portableAcos(-0.0), std::acos(-0.0));
+    for (int i = -1000; i <= 1000; ++i) {
+        const double x = i / 1000.0;
+        EXPECT_NEAR(portableAcos(x), std::acos(x), 1e-15) << x;
+    }
+    // Right next to the ends, where 1 - x * x would lose its digits.
+    for (double x : {1 - 1e-12, -1 + 1e-12, 1 - 0x1p-53, -1 + 0x1p-53})
+        EXPECT_NEAR(portableAcos(x) / std::acos(x), 1.0, 1e-12) << x;
+    for (double x : {-1.2, 1.0000001, std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_TRUE(std::isnan(portableAcos(x))) << x;
+}
+
 TEST(PortableMath, WholePowers) {
     EXPECT_EQ(portablePowInt(2.0, 10), 1024.0);
     EXPECT_EQ(portablePowInt(0.5, -3), 8.0);

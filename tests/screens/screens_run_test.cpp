@@ -9,6 +9,7 @@
 #include "platform/input_devices.h"
 #include "platform/window.h"
 #include "screens/free_battle.h"
+#include "battle/object_list.h"
 #include "shell/next_frame.h"
 
 #include <functional>
@@ -219,3 +220,49 @@ TEST_F(ScreensRun, SetUpShowsTheChoiceWordAgain) {
 }
 
 } // namespace
+
+// "Tutorial/Practice": the browser's pages, "Back", the leave link with its
+// fade-out, and the main menu again with nothing left behind; then once more,
+// leaving with Escape.
+TEST_F(ScreensRun, PracticeLeavesByItsLinkAndByEscape) {
+    auto onMenu = [&] { return on(&CgameApp::mainMenuScreen); };
+    auto onIndex = [&] { return app_->screens.back() == &CgameApp::practiceScreen && steps.drew("- Topics -"); };
+    int leaveClicked = -1, menuAgain = -1;
+    size_t objectsInPlay = 0, objectsAfterLink = 9, objectsAfterEscape = 9;
+    bool menuMusicAfterLink = false, menuMusicAfterEscape = false;
+    auto menuMusic = [] { return g_soundManager.getSound("common/menu")->isPlaying(); };
+    steps.steps = {
+        {[&] { return on(&CgameApp::titleScreen); }, [&] { click(320, 360); }},
+        {onMenu, [&] { click(320, 288); }}, // "Tutorial/Practice"
+        {onIndex, [&] { objectsInPlay = g_practiceObjects.size(); click(368 + 14 * 24 / 4, 176); }},
+        {[&] { return steps.drew("Two players, two fields of"); }, [&] { click(560 + 18, 338); }}, // "Next"
+        {[&] { return steps.drew("Every clear becomes an"); }, [&] { click(464 + 18, 338); }},     // "Back"
+        // the leave link, "Leave the practice" with its CR
+        {onIndex, [&] { leaveClicked = steps.frame; click(368 + 14 * 19 / 4, 320); }},
+        {[&] { return app_->screens.back() == &CgameApp::mainMenuScreen; },
+         [&] {
+             menuAgain = steps.frame;
+             objectsAfterLink = g_practiceObjects.size();
+             menuMusicAfterLink = menuMusic();
+         }},
+        {onMenu, [&] { click(320, 288); }},
+        {onIndex, [&] { press(kKeyEscape); }},
+        {[&] { return app_->screens.back() == &CgameApp::mainMenuScreen; },
+         [&] {
+             objectsAfterEscape = g_practiceObjects.size();
+             menuMusicAfterEscape = menuMusic();
+         }},
+        {onMenu, [&] { platform::postQuit(); }},
+    };
+    run();
+    EXPECT_EQ(steps.done, steps.steps.size());
+    EXPECT_EQ(objectsInPlay, 1u);
+    EXPECT_EQ(objectsAfterLink, 0u);
+    EXPECT_EQ(objectsAfterEscape, 0u);
+    EXPECT_TRUE(menuMusicAfterLink);
+    EXPECT_TRUE(menuMusicAfterEscape);
+    // The click lands in the frame after the step; the fade takes 30 frames
+    // more, then the practice ends one frame later.
+    EXPECT_GE(menuAgain - leaveClicked, 30);
+    EXPECT_LE(menuAgain - leaveClicked, 34);
+}

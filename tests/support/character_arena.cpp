@@ -79,21 +79,27 @@ CattackEvent CharacterArena::runEvent(int side, int value, int direction, int co
 std::vector<Clives*> CharacterArena::fire(int side, const CattackEvent& event) {
     std::vector<Clives*> made;
     if (event.handlerIndex < 0 || event.handlerIndex >= CcharacterKit::kHandlerCount) return made;
-    makeCurrent();
     CobjectList& list = objects(side);
-    CobjectList* const savedList = g_currentObjectList;
-    const int savedSide = g_currentSide;
-    g_currentObjectList = &list;
-    g_currentSide = sign(side);
     const std::size_t before = list.size();
-    CcharacterKit& k = kit(side);
-    k.handlers[std::size_t(event.handlerIndex)](k, event);
+    asCurrent(side, [&] {
+        CcharacterKit& k = kit(side);
+        k.handlers[std::size_t(event.handlerIndex)](k, event);
+    });
     std::size_t i = 0;
     for (auto& entry : list)
         if (i++ >= before) made.push_back(entry.get());
+    return made;
+}
+
+void CharacterArena::asCurrent(int side, const std::function<void()>& f) {
+    makeCurrent();
+    CobjectList* const savedList = g_currentObjectList;
+    const int savedSide = g_currentSide;
+    g_currentObjectList = &objects(side);
+    g_currentSide = sign(side);
+    f();
     g_currentObjectList = savedList;
     g_currentSide = savedSide;
-    return made;
 }
 
 void CharacterArena::queue(int side, const CattackEvent& event) {

@@ -16,6 +16,7 @@
 #include "tests/support/objects_of.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,18 @@ public:
     void queue(int side, const CattackEvent& event);
 
     // --- The stage.
+
+    // Builds an object of class T on the side (its list and sign current, as
+    // in a kit handler) and appends it to the side's list.
+    template <class T, class... Args>
+    T* spawnOn(int side, Args&&... args) {
+        T* obj = nullptr;
+        asCurrent(side, [&] { obj = spawnObject(new T(std::forward<Args>(args)...)); });
+        return obj;
+    }
+    // Runs f with the side's object list, the side's sign and this arena's
+    // effect list current.
+    void asCurrent(int side, const std::function<void()>& f);
 
     // An inert drone on the side's list (owned by that side).
     CinertDrone* placeDrone(int side, float x, float y, int hp = 1000, float radius = 12);

@@ -10,6 +10,7 @@
 #include "media/random.h"
 #include "platform/gfx_recording.h"
 #include "platform/window.h"
+#include "screens/practice.h"
 #include "shell/next_frame.h"
 #include "tests/support/state_hash.h"
 #include "tests/support/temp_dir.h"
@@ -227,6 +228,10 @@ MatchHarness::MatchHarness(const MatchSetup& setup) : setup_(setup) {
     std::srand(setup_.seed);
 
     talk_.setScript(setup_.resultScript, setup_.characters[0], setup_.characters[1]);
+    if (!setup_.practiceLanguage.empty()) {
+        match_ = std::make_unique<Cpractice>(setup_.practiceLanguage);
+        return;
+    }
     match_ = std::make_unique<Cmaingame>(setup_.characters, setup_.handicaps, setup_.controllers[0],
                                          setup_.controllers[1], setup_.rules, setup_.stageIndex, !setup_.movie);
     match_->talk = &talk_;

@@ -58,6 +58,9 @@ struct MatchSetup {
     int maxFrames = 60000;
     // Keep matchStateHash after every frame.
     bool recordHashes = false;
+    // Not empty: a practice match in this language instead (the ids,
+    // controllers, rules and stage above are then the practice's own).
+    std::string practiceLanguage;
 };
 
 struct MatchOutcome {

@@ -2,10 +2,17 @@
 
 void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashStigmaMembers(h, o);
+    hashTREMembers(h, o);
+    hashNisqMembers(h, o);
+    hashFersaMembers(h, o);
+    hashLoscodMembers(h, o);
+    hashLycoritaMembers(h, o);
     hashMoldMembers(h, o);
     hashVaseMembers(h, o);
 }
 
-void hashCharacterKit(Fnv&, const CcharacterKit&) {
+void hashCharacterKit(Fnv& h, const CcharacterKit& kit) {
     // Only kits with members of their own add to this.
+    hashFersaKit(h, kit);
+    hashLycoritaKit(h, kit);
 }

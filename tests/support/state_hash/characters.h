@@ -3,5 +3,12 @@
 #include "tests/support/state_hash.h"
 
 void hashStigmaMembers(Fnv& h, const Clives& o);
+void hashTREMembers(Fnv& h, const Clives& o);
+void hashNisqMembers(Fnv& h, const Clives& o);
+void hashFersaMembers(Fnv& h, const Clives& o);
+void hashFersaKit(Fnv& h, const CcharacterKit& kit);
+void hashLoscodMembers(Fnv& h, const Clives& o);
+void hashLycoritaMembers(Fnv& h, const Clives& o);
+void hashLycoritaKit(Fnv& h, const CcharacterKit& kit);
 void hashMoldMembers(Fnv& h, const Clives& o);
 void hashVaseMembers(Fnv& h, const Clives& o);

@@ -1,0 +1,136 @@
+#include "characters/mind_pulse.h"
+
+#include "battle/drone.h"
+#include "battle/effects.h"
+#include "characters/stigma.h"
+#include "media/draw_context.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kHalfTurn = 3.1415927f;
+
+// What the capture needs of a capturable class: its fresh object at capture
+// (arguments that make no children and touch no list or owner) and at
+// re-creation (where a child of its own is wanted, it comes now, in the
+// capturer's list).
+template <class T>
+struct CcaptureTraits;
+
+template <>
+struct CcaptureTraits<CbokkenMatter> {
+    static CbokkenMatter* atCapture() { return new CbokkenMatter(0, 0, 0); }
+    static CbokkenMatter* atRecreation() { return new CbokkenMatter(0, 0, -1); }
+};
+
+// A fresh object of the held copy's class, spawned into the current list
+// and made a copy of it; null when the class is not the entry's.
+template <class T>
+Clives* recreate(const Clives& held) {
+    const T* source = dynamic_cast<const T*>(&held);
+    if (!source) return nullptr;
+    T* fresh = spawnObject(CcaptureTraits<T>::atRecreation());
+    *fresh = *source;
+    return fresh;
+}
+
+struct CwashEntry {
+    const char* tag;
+    const char* shortName;
+    bool (CmindPulse::*capture)(Clives*);
+    Clives* (*recreate)(const Clives& held);
+};
+
+// In the order the pulse registers its handlers.
+const CwashEntry kWashTable[] = {
+    {"wash_bokken", "bokken", &CmindPulse::capture<CbokkenMatter>, &recreate<CbokkenMatter>},
+};
+
+template <class T>
+const char* shortNameOf() {
+    for (const CwashEntry& e : kWashTable)
+        if (e.capture == &CmindPulse::capture<T>) return e.shortName;
+    return "";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CmindShot
+
+CmindShot::CmindShot(int px, int py, int level_) : CpassThrough<Cbullet>(0), level(level_) {
+    x = float(px);
+    y = float(py);
+    hit = false;
+    vx = 0;
+    vy = -4.0f * float(side);
+    radius = 12;
+    rehitInterval = -1;
+    power = 0;
+    tags.clear(); // nothing reacts to the shot
+}
+
+bool CmindShot::update() {
+    if (!hit) return false;
+    spawnObject(new CmindPulse(int(getX(false)), int(getY(false)), int(std::sqrt(float(level)) * 16)));
+    return true;
+}
+
+void CmindShot::draw() {
+    const float sx = getX(false) + 144, sy = getY(false) + 48;
+    g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, 0xffffffff, 192, 32, 1, 0, 0.5f, 0.5f,
+                               getY(false) < 384 ? kHalfTurn : 0.0f, 0, "obj/myprops.bmp");
+}
+
+// ---------------------------------------------------------------------------
+// CmindPulse
+
+CmindPulse::CmindPulse(int px, int py, int size) : CpulseRing<Cbullet>(5) {
+    x = float(px);
+    y = float(py);
+    radius = 0;
+    halfWidth = 0;
+    halfHeight = 0;
+    pushMode = 1;
+    pushStrength = 0;
+    power = size / 2;
+    rehitInterval = -1;
+    for (const CwashEntry& e : kWashTable) addHandler(e.tag, e.capture);
+}
+
+CmindPulse::~CmindPulse() = default;
+
+template <class T>
+bool CmindPulse::capture(Clives* other) {
+    T* source = dynamic_cast<T*>(other);
+    if (!source) return false;
+    std::unique_ptr<T> copy(CcaptureTraits<T>::atCapture());
+    *copy = *source;
+    held = std::move(copy); // a second capture in one frame replaces the first
+    shortName = shortNameOf<T>();
+    other->kill(this);
+    return false;
+}
+
+bool CmindPulse::update() {
+    if (!shortName.empty() && held) {
+        for (const CwashEntry& e : kWashTable) {
+            if (shortName != e.shortName) continue;
+            if (Clives* fresh = e.recreate(*held)) {
+                spawnEffect(new Cspark(int(held->getX(false)), int(held->getY(false)), 18, 0x80FF40, 24));
+                // Now on the capturer's side, moving the other way.
+                if (auto* drone = dynamic_cast<Cdrone*>(fresh)) drone->side = -drone->side;
+                if (auto* bullet = dynamic_cast<Cbullet*>(fresh)) bullet->side = -bullet->side;
+                fresh->vx = -fresh->vx;
+                fresh->vy = -fresh->vy;
+            }
+            break;
+        }
+    }
+    shortName.clear();
+    held.reset();
+    if (power > 0 && age % 6 == 0) power -= 1;
+    radius += 1;
+    return power < 1;
+}

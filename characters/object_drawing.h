@@ -1,0 +1,30 @@
+#pragma once
+// How field objects draw their common parts: the short number on an object,
+// colours with an alpha, and the blink of a stunned drone.
+#include "battle/drone.h"
+#include "media/glyph_text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+// A short number or text on an object at arena x, y, turned for the far player.
+inline void drawLabelAt(float x, float y, const std::string& text) {
+    const float sx = x + 144, sy = y + 48;
+    const bool upper = y < 384;
+    const float d = upper ? 12.0f : -12.0f;
+    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
+}
+inline void drawLabel(const Cmatter& obj, const std::string& text) {
+    drawLabelAt(obj.getX(false), obj.getY(false), text);
+}
+
+// 0xAARRGGBB from an alpha (clamped to 0..255) and 0xRRGGBB.
+inline uint32_t withAlpha(int alpha, uint32_t rgb) {
+    return (uint32_t(std::clamp(alpha, 0, 255)) << 24) | (rgb & 0xffffff);
+}
+
+// Stunned drones blink in the stun colour every other pair of frames.
+inline uint32_t stunTint(const Cdrone& drone, uint32_t stunColour = 0xffff0000u) {
+    return drone.stunFrames > 0 && (drone.age / 2) % 2 != 0 ? stunColour : 0xffffffffu;
+}
