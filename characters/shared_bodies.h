@@ -149,6 +149,8 @@ inline void drawFieldLabel(const Cmatter& obj, const std::string& text) {
 inline uint32_t stunFlashColour(const Clives& drone) {
     return drone.stunFrames != 0 && (drone.age / 2) % 2 != 0 ? 0xffff0000u : 0xffffffffu;
 }
+
+// ---------------------------------------------------------------------------
 // Skewers: a beam whose head runs 32 units a frame for `frames` + 1 updates,
 // then stops hurting (its tags are emptied, so nothing it touches reacts)
 // and stays, fading, until age 60.
@@ -202,6 +204,9 @@ public:
     }
 
     CobjectHandle<Unit> unit;
+};
+
+// ---------------------------------------------------------------------------
 // Shots that fly until they are well outside the arena (or something removes
 // them): their update is the far-outside test alone.
 
