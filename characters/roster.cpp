@@ -8,6 +8,7 @@
 #include "characters/stigma.h"
 #include "characters/tre.h"
 #include "characters/vase.h"
+#include "characters/zunu.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct CkitEntry {
 const CkitEntry kKits[] = {
     {"stigma", buildKit<CcharacterKit, initKitStigma>},
     {"nISq", buildKit<CcharacterKit, initKitNISq>},
-    {"zunu", nullptr},
+    {"zunu", buildKit<CcharacterKit, initKitZunu>},
     {"lycorita", buildKit<ClycoritaKit, initKitLycorita>},
     {"norterm", nullptr},
     {"fersa", buildKit<CfersaKit, initKitFersa>},

@@ -6,9 +6,11 @@
 // running one class's member on another class's object.
 #include "battle/bullet.h"
 #include "battle/default_attacks.h"
+#include "battle/effects.h"
 #include "battle/object_list.h"
 #include "media/draw_context.h"
 #include "media/glyph_text.h"
+#include "media/portable_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,4 +242,101 @@ class CbladeOrb : public Base {
 public:
     using Base::Base;
     void draw() override { drawBladeOrb(*this); }
+};
+
+// ---------------------------------------------------------------------------
+// Blasts and triggers. A blast is a ring of damage that swells to its full
+// radius at age 15 and shrinks to nothing at age 30; it reads the maxRadius
+// of the class that uses it. A trigger is the touch handler of bombs and
+// splitting rocks: it sets the class's own flag (what Self::triggerFlag()
+// names) and lets the dispatch go on.
+
+template <class Self, class Base = Cbullet>
+class CswellingBlast : public Base {
+public:
+    using Base::Base;
+    bool update() override { return swell(); }
+    bool swell() {
+        const int maxRadius = static_cast<const Self*>(this)->maxRadius;
+        this->radius = portableSin(float(this->age * 6) * (3.14159265358979f / 180.0f)) * float(maxRadius);
+        return this->age > 30;
+    }
+};
+
+template <class Self, class Base = Cbullet>
+class CtouchTrigger : public Base {
+public:
+    using Base::Base;
+    bool trigger(Clives*) {
+        static_cast<Self*>(this)->triggerFlag() = true;
+        return false;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Splitting rocks: a piercing bullet that falls toward the opponent, keeps
+// off the side walls, touches nothing in its first 10 frames and, once
+// something has triggered it, splits into two rocks one generation smaller
+// that fly back toward its own side and spread, powerLoss weaker
+// (Self::kPowerLoss). Its radius doubles every two generations. It leaves a
+// bubble where it ends.
+//
+// Self is constructed as Self(x, y, vy, generation, power, vx).
+
+template <class Self>
+class CsplittingRock : public CtouchTrigger<Self, Cbullet> {
+public:
+    CsplittingRock(int px, int py, float pvy, int gen, int pow, float pvx) : CtouchTrigger<Self, Cbullet>(4) {
+        split = false;
+        generation = gen;
+        this->radius = rockRadius(gen);
+        this->x = float(px);
+        this->y = float(py);
+        this->vx = pvx;
+        this->vy = pvy;
+        this->rehitInterval = -1;
+        this->power = pow;
+        this->collidable = false;
+        for (const char* tag : {"erase", "drone", "strong_bullet", "pierce_bullet"})
+            this->addHandler(tag, &CsplittingRock::trigger);
+    }
+    ~CsplittingRock() override {
+        // The effect list is gone once a match has been torn down.
+        if (g_effectList)
+            spawnEffect(*g_effectList, new Cbubble(int(this->getX(false)), int(this->getY(false)),
+                                                   int(1.5f * this->radius), 0xffffff, 48));
+    }
+
+    // 12 x 2^(generation / 2).
+    static float rockRadius(int gen) {
+        const double whole = portablePowInt(2.0, gen / 2);
+        return float(12.0 * whole * (gen % 2 != 0 ? 1.4142135623730951 : 1.0));
+    }
+
+    bool update() override {
+        const float sigma = float(this->side);
+        if (split) {
+            if (generation > 0) {
+                const int px = int(this->getX(false)), py = int(this->getY(false));
+                const int childPower = this->power - Self::kPowerLoss;
+                spawnObject(new Self(px, py, 4 * sigma, generation - 1, childPower, -2.0f));
+                spawnObject(new Self(px, py, 4 * sigma, generation - 1, childPower, 2.0f));
+            }
+            this->power = 0; // no more damage in the contact passes left this frame
+            return true;
+        }
+        if (this->radius > this->x) this->vx = std::fabs(this->vx);
+        if (this->x > 192 - this->radius) this->vx = -std::fabs(this->vx);
+        this->vx *= 0.97f;
+        this->vy *= 0.97f;
+        if (this->age == 10) this->collidable = true;
+        this->vy -= 0.3f * sigma;
+        // Gone once wholly past the opponent's edge.
+        return this->side == 1 ? this->y + this->radius < 0 : this->y - this->radius > 768;
+    }
+
+    bool& triggerFlag() { return split; }
+
+    int generation = 0;
+    bool split = false;
 };

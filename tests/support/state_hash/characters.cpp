@@ -9,6 +9,7 @@ void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashLycoritaMembers(h, o);
     hashMoldMembers(h, o);
     hashVaseMembers(h, o);
+    hashZunuMembers(h, o);
 }
 
 void hashCharacterKit(Fnv& h, const CcharacterKit& kit) {

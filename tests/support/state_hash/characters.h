@@ -12,3 +12,4 @@ void hashLycoritaMembers(Fnv& h, const Clives& o);
 void hashLycoritaKit(Fnv& h, const CcharacterKit& kit);
 void hashMoldMembers(Fnv& h, const Clives& o);
 void hashVaseMembers(Fnv& h, const Clives& o);
+void hashZunuMembers(Fnv& h, const Clives& o);
