@@ -1,5 +1,6 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
+#include "characters/ancie.h"
 #include "characters/nisq.h"
 #include "characters/fersa.h"
 #include "characters/loscod.h"
@@ -26,7 +27,7 @@ const CkitEntry kKits[] = {
     {"lycorita", buildKit<ClycoritaKit, initKitLycorita>},
     {"norterm", nullptr},
     {"fersa", buildKit<CfersaKit, initKitFersa>},
-    {"ancie", nullptr},
+    {"ancie", buildKit<CcharacterKit, initKitAncie>},
     {"mold", buildKit<CcharacterKit, initKitMold>},
     {"chan", nullptr},
     {"vase", buildKit<CcharacterKit, initKitVase>},

@@ -9,6 +9,7 @@ void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashLycoritaMembers(h, o);
     hashMoldMembers(h, o);
     hashVaseMembers(h, o);
+    hashAncieMembers(h, o);
     hashZunuMembers(h, o);
 }
 

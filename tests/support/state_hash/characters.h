@@ -12,4 +12,5 @@ void hashLycoritaMembers(Fnv& h, const Clives& o);
 void hashLycoritaKit(Fnv& h, const CcharacterKit& kit);
 void hashMoldMembers(Fnv& h, const Clives& o);
 void hashVaseMembers(Fnv& h, const Clives& o);
+void hashAncieMembers(Fnv& h, const Clives& o);
 void hashZunuMembers(Fnv& h, const Clives& o);
