@@ -2,6 +2,7 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
 #include "media/glyph_text.h"
@@ -17,16 +18,6 @@ namespace {
 constexpr float kDegree = 3.14159265358979f / 180.0f;
 constexpr float kHalfTurn = 3.1415927f;
 constexpr int kMoldCyan = 0x80ffff;
-
-// A short number or text on an object, turned for the far player.
-void drawLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
-
-uint32_t withAlpha(int alpha, uint32_t rgb) { return (uint32_t(std::clamp(alpha, 0, 255)) << 24) | (rgb & 0xffffff); }
 
 // The cyan bubble of mold's drones and cutters, where they end or lock on.
 // The effect list is gone once a match has been torn down.
@@ -386,7 +377,7 @@ void Cmold_unit::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
     CdrawContext& dc = g_graphics.draw;
-    const uint32_t tint = stunFrames != 0 && (age / 2) % 2 != 0 ? 0xffff0000u : 0xffffffffu;
+    const uint32_t tint = stunTint(*this);
 
     g_graphics.states.setBlendMode(1);
     dc.drawPolygon(int(sx), int(sy), 3 * radius, 0x8000ffff, 0x00ffffff, 2.0f, 0, 24, 4.0f, "");

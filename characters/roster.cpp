@@ -1,5 +1,6 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
+#include "characters/ancie.h"
 #include "characters/chan.h"
 #include "characters/fersa.h"
 #include "characters/kzeridi.h"
@@ -11,6 +12,7 @@
 #include "characters/stigma.h"
 #include "characters/stillalive.h"
 #include "characters/tre.h"
+#include "characters/vase.h"
 #include "characters/zunu.h"
 
 namespace {
@@ -29,10 +31,10 @@ const CkitEntry kKits[] = {
     {"lycorita", buildKit<ClycoritaKit, initKitLycorita>},
     {"norterm", buildKit<CcharacterKit, initKitNorterm>},
     {"fersa", buildKit<CfersaKit, initKitFersa>},
-    {"ancie", nullptr},
+    {"ancie", buildKit<CcharacterKit, initKitAncie>},
     {"mold", buildKit<CcharacterKit, initKitMold>},
     {"chan", buildKit<CcharacterKit, initKitChan>},
-    {"vase", nullptr},
+    {"vase", buildKit<CcharacterKit, initKitVase>},
     {"TRE", buildKit<CcharacterKit, initKitTRE>},
     {"explotia", nullptr},
     {"stillalive", buildKit<CcharacterKit, initKitStillalive>},

@@ -362,6 +362,7 @@ TEST_F(MoldMirrorCatch, ThrowsACaughtBulletBackAFrameLater) {
     const float cx = shot->x, cy = shot->y;
     contactPair(mirror, shot);
     ASSERT_EQ(mirror->caught.size(), 1u);
+    EXPECT_TRUE(shot->dead); // on the mirror's "magic"
     EXPECT_EQ(mirror->caught.front().parent, nullptr);
     EXPECT_TRUE(arena->objectsOf<CmoldCutter>(0).empty());
     arena->step();
@@ -380,8 +381,8 @@ TEST_F(MoldMirrorCatch, ThrowsACaughtBulletBackAFrameLater) {
     EXPECT_FLOAT_EQ(cutter->x, float(int(cx)) + 1.5f);
     EXPECT_FLOAT_EQ(cutter->y, float(int(cy)) - 4);
     EXPECT_TRUE(cutter->hasTag("invisible_bullet"));
-    // The bullet itself died on the mirror's "magic".
-    EXPECT_TRUE(shot->dead);
+    // The bullet itself died on the mirror's "magic" (and is swept).
+    EXPECT_TRUE(arena->objectsOf<Cshot>(1).empty());
     // The cutter leaves a cyan bubble where it ends.
     cutter->dead = true;
     arena->step();

@@ -13,6 +13,9 @@ void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashKZeridiMembers(h, o);
     hashChanMembers(h, o);
     hashStillaliveMembers(h, o);
+    hashVaseMembers(h, o);
+    hashAncieMembers(h, o);
+    hashZunuMembers(h, o);
 }
 
 void hashCharacterKit(Fnv& h, const CcharacterKit& kit) {

@@ -16,3 +16,6 @@ void hashNortermMembers(Fnv& h, const Clives& o);
 void hashKZeridiMembers(Fnv& h, const Clives& o);
 void hashChanMembers(Fnv& h, const Clives& o);
 void hashStillaliveMembers(Fnv& h, const Clives& o);
+void hashVaseMembers(Fnv& h, const Clives& o);
+void hashAncieMembers(Fnv& h, const Clives& o);
+void hashZunuMembers(Fnv& h, const Clives& o);
