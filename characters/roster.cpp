@@ -1,5 +1,6 @@
 // The table from character id to kit set-up.
 #include "battle/character_kit.h"
+#include "characters/explotia.h"
 #include "characters/lycorita.h"
 #include "characters/stigma.h"
 
@@ -24,7 +25,7 @@ const CkitEntry kKits[] = {
     {"chan", nullptr},
     {"vase", nullptr},
     {"TRE", nullptr},
-    {"explotia", nullptr},
+    {"explotia", buildKit<CexplotiaKit, initKitExplotia>},
     {"stillalive", nullptr},
     {"loscod", nullptr},
     {"kZeridi", nullptr},

@@ -128,3 +128,35 @@ public:
     using Base::Base;
     void draw() override { drawBladeOrb(*this); }
 };
+
+// ---------------------------------------------------------------------------
+// Place probes: an invisible object that writes where it is into two members
+// of the object that sent it, every frame, until it ends. The sender is held
+// by its object handle: once the sender is gone (killed, captured, swept) the
+// probe writes nothing and ends.
+
+template <class Owner, class Base = Cbullet>
+class CplaceProbe : public Base {
+public:
+    using PlaceMember = float Owner::*;
+
+    CplaceProbe(int kind, CobjectHandle<Owner> ownerHandle, PlaceMember px, PlaceMember py)
+        : Base(kind), owner(std::move(ownerHandle)), placeX(px), placeY(py) {}
+
+    // Writes (px, py) into the sender; false, writing nothing, once it is gone.
+    bool reportPlace(float px, float py) {
+        Owner* o = owner.get();
+        if (!o || o->dead) return false;
+        o->*placeX = px;
+        o->*placeY = py;
+        return true;
+    }
+    bool ownerGone() const {
+        const Owner* o = owner.get();
+        return !o || o->dead;
+    }
+
+    CobjectHandle<Owner> owner;
+    PlaceMember placeX;
+    PlaceMember placeY;
+};

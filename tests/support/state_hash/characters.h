@@ -5,3 +5,5 @@
 void hashStigmaMembers(Fnv& h, const Clives& o);
 void hashLycoritaMembers(Fnv& h, const Clives& o);
 void hashLycoritaKit(Fnv& h, const CcharacterKit& kit);
+void hashExplotiaMembers(Fnv& h, const Clives& o);
+void hashExplotiaKit(Fnv& h, const CcharacterKit& kit);
