@@ -5,9 +5,7 @@
 // the class it extends, so a character reuses it by deriving, never by
 // running one class's member on another class's object.
 #include "battle/bullet.h"
-#include "battle/default_attacks.h"
 #include "battle/object_list.h"
-#include "media/draw_context.h"
 
 // ---------------------------------------------------------------------------
 // Walls: slowed by a tenth every frame, finished when their lifetime is over.
@@ -94,6 +92,11 @@ CobjectHandle<T> handleInCurrentList(const T* obj) {
 }
 
 // ---------------------------------------------------------------------------
+// Far-outside shots, blade orbs and place probes (lycorita, explotia).
+
+#include "battle/default_attacks.h"
+#include "media/draw_context.h"
+
 // Shots that fly until they are well outside the arena (or something removes
 // them): their update is the far-outside test alone.
 
