@@ -2,6 +2,7 @@
 #include "battle/character_kit.h"
 #include "characters/ancie.h"
 #include "characters/chan.h"
+#include "characters/explotia.h"
 #include "characters/fersa.h"
 #include "characters/kzeridi.h"
 #include "characters/loscod.h"
@@ -36,7 +37,7 @@ const CkitEntry kKits[] = {
     {"chan", buildKit<CcharacterKit, initKitChan>},
     {"vase", buildKit<CcharacterKit, initKitVase>},
     {"TRE", buildKit<CcharacterKit, initKitTRE>},
-    {"explotia", nullptr},
+    {"explotia", buildKit<CexplotiaKit, initKitExplotia>},
     {"stillalive", buildKit<CcharacterKit, initKitStillalive>},
     {"loscod", buildKit<CcharacterKit, initKitLoscod>},
     {"kZeridi", buildKit<CcharacterKit, initKitKZeridi>},

@@ -340,3 +340,51 @@ public:
     int generation = 0;
     bool split = false;
 };
+
+// ---------------------------------------------------------------------------
+// Far-outside shots, blade orbs and place probes (lycorita, explotia).
+
+#include "battle/default_attacks.h"
+#include "media/draw_context.h"
+
+// Shots that fly until they are well outside the arena (or something removes
+// them): their update is the far-outside test alone.
+
+template <class Base = Cbullet>
+class CfarOutsideShot : public Base {
+public:
+    using Base::Base;
+    bool update() override { return isFarOutside(*this); }
+};
+
+// ---------------------------------------------------------------------------
+// Place probes: an invisible object that writes where it is into two members
+// of the object that sent it, every frame, until it ends. The sender is held
+// by its object handle: once the sender is gone (killed, captured, swept) the
+// probe writes nothing and ends.
+
+template <class Owner, class Base = Cbullet>
+class CplaceProbe : public Base {
+public:
+    using PlaceMember = float Owner::*;
+
+    CplaceProbe(int kind, CobjectHandle<Owner> ownerHandle, PlaceMember px, PlaceMember py)
+        : Base(kind), owner(std::move(ownerHandle)), placeX(px), placeY(py) {}
+
+    // Writes (px, py) into the sender; false, writing nothing, once it is gone.
+    bool reportPlace(float px, float py) {
+        Owner* o = owner.get();
+        if (!o || o->dead) return false;
+        o->*placeX = px;
+        o->*placeY = py;
+        return true;
+    }
+    bool ownerGone() const {
+        const Owner* o = owner.get();
+        return !o || o->dead;
+    }
+
+    CobjectHandle<Owner> owner;
+    PlaceMember placeX;
+    PlaceMember placeY;
+};

@@ -76,7 +76,7 @@ void zanBlade(Canvas& c, const Tables&) {
 }
 
 void vampireLord(Canvas& c, const Tables& t) {
-    Rgba a = colourA(t, "kZeridi");
+    Rgba a = colourA(t, "explotia");
     c.figure({{16, 10}, {22, 4}, {31, 8}, {27, 14}, {30, 22}, {20, 20}, {16, 28}, {12, 20}, {2, 22}, {5, 14}, {1, 8}, {10, 4}},
              darker(a, 0.4f));
     ball(c, 16, 15, 6, a);
@@ -328,7 +328,7 @@ void vasePetal(Canvas& c, const Tables& t) {
 }
 
 void valkyrieSword(Canvas& c, const Tables& t) {
-    Rgba a = colourA(t, "kZeridi");
+    Rgba a = colourA(t, "explotia");
     c.figure({{32, 24}, {40, 30}, {38, 120}, {32, 127}, {26, 120}, {24, 30}}, {0.85f, 0.9f, 1, 1});
     c.fillRect(14, 16, 36, 8, darker(a, 0.2f)); // guard near the pivot
     c.fillRect(29, 2, 6, 14, {0.5f, 0.3f, 0.15f, 1});
@@ -336,7 +336,7 @@ void valkyrieSword(Canvas& c, const Tables& t) {
 }
 
 void darkKnife(Canvas& c, const Tables& t) {
-    Rgba b = colourB(t, "kZeridi");
+    Rgba b = colourB(t, "explotia");
     c.glow(24, 24, 24, scaled(b, 0.6f));
     c.figure({{24, 1}, {31, 30}, {24, 36}, {17, 30}}, darker(b, 0.5f));
     c.fillRect(17, 36, 14, 4, kInk);
@@ -366,7 +366,7 @@ const std::vector<Region> kRegions = {
     {"obj/myprops.bmp", 128, 32, 32, 32, "zunu's unit's face", zunuFace},
     {"obj/myprops.bmp", 160, 0, 32, 32, "explotia's cat, an arrowhead", catsArrow},
     {"obj/myprops.bmp", 192, 0, 32, 32, "stigma's blade wave", zanBlade},
-    {"obj/myprops.bmp", 224, 0, 32, 32, "kZeridi's vampire lord, a bat", vampireLord},
+    {"obj/myprops.bmp", 224, 0, 32, 32, "explotia's vampire lord, a bat", vampireLord},
     {"obj/myprops.bmp", 160, 32, 32, 32, "TRE's unit, a critter", treUnit},
     {"obj/myprops.bmp", 192, 32, 32, 32, "TRE's mind shot, rings", mindShot},
     {"obj/myprops.bmp", 0, 64, 32, 32, "lycorita's order drone, claim 0", order0},
@@ -408,8 +408,8 @@ const std::vector<Region> kRegions = {
     {"obj/sidefire.bmp", 0, 0, 512, 768, "fersa's wall fire, 16 frames 32 wide", sidefire},
     {"obj/sai.bmp", 0, 0, 192, 192, "explotia's unit, a hexagonal shell", saiUnit},
     {"obj/vase.bmp", 0, 0, 256, 128, "vase's petal (rotation centre at its left middle)", vasePetal},
-    {"obj/weapon.png", 0, 0, 64, 128, "kZeridi's valkyrie sword (hilt at the top)", valkyrieSword},
-    {"obj/weapon.png", 64, 0, 48, 48, "kZeridi's dark knife", darkKnife},
+    {"obj/weapon.png", 0, 0, 64, 128, "explotia's valkyrie sword (hilt at the top)", valkyrieSword},
+    {"obj/weapon.png", 64, 0, 48, 48, "explotia's dark knife", darkKnife},
     {"obj/norterm.bmp", 0, 0, 128, 128, "the tutorial's mascot", nortermMascot},
 };
 

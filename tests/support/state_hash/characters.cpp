@@ -16,10 +16,12 @@ void hashCharacterMembers(Fnv& h, const Clives& o) {
     hashVaseMembers(h, o);
     hashAncieMembers(h, o);
     hashZunuMembers(h, o);
+    hashExplotiaMembers(h, o);
 }
 
 void hashCharacterKit(Fnv& h, const CcharacterKit& kit) {
     // Only kits with members of their own add to this.
     hashFersaKit(h, kit);
     hashLycoritaKit(h, kit);
+    hashExplotiaKit(h, kit);
 }

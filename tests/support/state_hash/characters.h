@@ -19,3 +19,5 @@ void hashStillaliveMembers(Fnv& h, const Clives& o);
 void hashVaseMembers(Fnv& h, const Clives& o);
 void hashAncieMembers(Fnv& h, const Clives& o);
 void hashZunuMembers(Fnv& h, const Clives& o);
+void hashExplotiaMembers(Fnv& h, const Clives& o);
+void hashExplotiaKit(Fnv& h, const CcharacterKit& kit);
