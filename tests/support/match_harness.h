@@ -58,6 +58,9 @@ struct MatchSetup {
     int maxFrames = 60000;
     // Keep matchStateHash after every frame.
     bool recordHashes = false;
+    // Builds the match instead of a plain Cmaingame (a story match, say),
+    // given the harness's talk with the result script already set.
+    std::function<std::unique_ptr<Cmaingame>(CtalkSystem& talk)> makeMatch;
 };
 
 struct MatchOutcome {
