@@ -25,6 +25,12 @@ void playMenuSound(const char* name);
 // A menu screen's heading, centred at the top with its shadow.
 void drawScreenTitle(const char* title);
 
+// A text button's picture (shadow, label red while hovered, grey when not
+// enabled, pressed in while a button is held); true when it is hovered.
+bool drawTextButton(int x, int y, int size, bool enabled, int alpha, const std::string& label);
+// The clicks of this frame as a text button reports them: 1 left, 2 right, 3 both.
+int buttonClicks();
+
 class CgameApp {
 public:
     int32_t freeBattleChoice = 0; // packed free-battle set-up and stage; 0 = defaults
@@ -36,6 +42,8 @@ public:
     int32_t options[kOptionCount] = {};
     uint32_t progress = 0;
     std::deque<ScreenFunc> screens; // the back element is the current screen
+    int32_t storyCharacter = -1;  // story menu's pick, 0..3
+    int32_t storyDifficulty = -1; // 0..3, -1 while none is chosen
 
     // Pushes the title screen, starts the fade-in, loads the options, help
     // text and quotes, and sets the master volume. The character and stage
@@ -80,7 +88,15 @@ public:
     bool freeBattleSetupScreen();
     bool stagePickerScreen();
     bool freeBattleMatchScreen();
+<<<<<<< HEAD
     bool practiceScreen();
+=======
+    bool storyMenuScreen();
+    bool storyScreen();
+
+    // Progress bits of a won story chapter on stage row stageRow, then saves.
+    void recordStoryProgress(int character, int stageRow, bool cleared, bool noContinue, int difficulty);
+>>>>>>> h/story
 
 private:
     // The options screen's value buttons and slider, one frame.

@@ -58,8 +58,13 @@ bool CgameApp::mainMenuScreen() {
     for (;;) {
         drawMenuBackground();
         drawScreenTitle("Main Menu");
+<<<<<<< HEAD
         // Story and online lead to screens that do not exist yet.
         textButton(320, 144, 36, true, 1, 255, "Story Mode");
+=======
+        // Online and tutorial lead to screens that do not exist yet.
+        if (textButton(320, 144, 36, true, 1, 255, "Story Mode")) changeScreen(&CgameApp::storyMenuScreen);
+>>>>>>> h/story
         if (textButton(320, 192, 36, true, 2, 255, "Free Battle")) {
             freeBattleChoice = 0;
             changeScreen(&CgameApp::freeBattleSetupScreen);

@@ -21,7 +21,7 @@ void CgameApp::drawMenuBackground() {
     dc.drawSprite(64, 176, 512, 128, 0x40FFFFFFu, 0, 0, 1.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, "obj/logo.png");
 }
 
-int CgameApp::textButton(int x, int y, int size, bool enabled, int helpIndex, int alpha, const std::string& label) {
+bool drawTextButton(int x, int y, int size, bool enabled, int alpha, const std::string& label) {
     const int len = int(label.size());
     const bool hovered = std::abs(g_input.mouseX - x) < size * len / 4 && std::abs(g_input.mouseY - y) < size / 2;
     const bool pressed = hovered && (g_input.hold[kMouseLeft] > 0 || g_input.hold[kMouseRight] > 0);
@@ -31,12 +31,19 @@ int CgameApp::textButton(int x, int y, int size, bool enabled, int helpIndex, in
     const uint32_t rgb = !enabled ? 0x808080u : hovered ? 0xFF0000u : 0xFFFFFFu;
     const int shift = pressed ? 4 : 0;
     dc.drawText(x + shift, y - size / 2 + shift, label, a << 24 | rgb, size, kFaceZerazere, 1);
+    return hovered;
+}
+
+int buttonClicks() { return (g_input.hold[kMouseLeft] == 1 ? 1 : 0) + (g_input.hold[kMouseRight] == 1 ? 2 : 0); }
+
+int CgameApp::textButton(int x, int y, int size, bool enabled, int helpIndex, int alpha, const std::string& label) {
+    const bool hovered = drawTextButton(x, y, size, enabled, alpha, label);
     if (!enabled) return 0;
     if (hovered) hoverHelp(helpIndex);
     if (!screenActive) return 0;
     if (hovered) g_buttonHovered = true;
     if (!hovered) return 0;
-    return (g_input.hold[kMouseLeft] == 1 ? 1 : 0) + (g_input.hold[kMouseRight] == 1 ? 2 : 0);
+    return buttonClicks();
 }
 
 bool CgameApp::slider(int* value, int x, int y, int length, int steps, bool enabled, int helpIndex,

@@ -128,7 +128,6 @@ TEST_F(ScreensRun, TitleKeysRewriteTheProgressAndOpenTheTalkTest) {
 TEST_F(ScreensRun, OptionsAreWrittenAtOnceAndEscapeReturnsToTheMenu) {
     std::vector<std::string> languages;
     std::vector<int> savedLanguage;
-    size_t stackWithStory = 0;
     auto onMenu = [&] { return on(&CgameApp::mainMenuScreen); };
     auto onOptions = [&] { return on(&CgameApp::optionsScreen); };
     auto clickLanguage = [&] {
@@ -138,9 +137,7 @@ TEST_F(ScreensRun, OptionsAreWrittenAtOnceAndEscapeReturnsToTheMenu) {
     };
     steps.steps = {
         {[&] { return on(&CgameApp::titleScreen); }, [&] { click(320, 360); }},
-        // "Story Mode" leads nowhere yet
-        {onMenu, [&] { click(320, 144); }},
-        {[&] { return steps.frame - steps.lastStepFrame > 40; }, [&] { stackWithStory = app_->screens.size(); click(320, 336); }},
+        {onMenu, [&] { click(320, 336); }},
         {onOptions, clickLanguage},
         {onOptions, clickLanguage},
         {onOptions, clickLanguage},
@@ -158,7 +155,6 @@ TEST_F(ScreensRun, OptionsAreWrittenAtOnceAndEscapeReturnsToTheMenu) {
     };
     run();
     EXPECT_EQ(steps.done, steps.steps.size());
-    EXPECT_EQ(stackWithStory, 1u);
     EXPECT_TRUE(app_->screens.empty());
     // English, Japanese, Korean, English: the help text follows each click
     ASSERT_EQ(languages.size(), 4u);

@@ -233,12 +233,20 @@ MatchHarness::MatchHarness(const MatchSetup& setup) : setup_(setup) {
     std::srand(setup_.seed);
 
     talk_.setScript(setup_.resultScript, setup_.characters[0], setup_.characters[1]);
+<<<<<<< HEAD
     if (!setup_.practiceLanguage.empty()) {
         match_ = std::make_unique<Cpractice>(setup_.practiceLanguage);
         return;
     }
     match_ = std::make_unique<Cmaingame>(setup_.characters, setup_.handicaps, setup_.controllers[0],
                                          setup_.controllers[1], setup_.rules, setup_.stageIndex, !setup_.movie);
+=======
+    if (setup_.makeMatch)
+        match_ = setup_.makeMatch(talk_);
+    else
+        match_ = std::make_unique<Cmaingame>(setup_.characters, setup_.handicaps, setup_.controllers[0],
+                                             setup_.controllers[1], setup_.rules, setup_.stageIndex, !setup_.movie);
+>>>>>>> h/story
     match_->talk = &talk_;
 }
 
@@ -256,7 +264,9 @@ bool MatchHarness::start() { return match_->startSkin() == kSkinGoOn; }
 
 bool MatchHarness::waitsForClick() const {
     const Cmaingame& m = *match_;
-    if (m.phase == kPhaseResultTalk) return !talk_.finished && !talk_.typing && talk_.boxCounter == 0;
+    // The result talk, and a story match's intro and outro talk.
+    if (m.phase == kPhaseResultTalk || m.phase == kPhaseStoryIntro)
+        return !talk_.finished && !talk_.typing && talk_.boxCounter == 0;
     if (m.phase == kPhaseWaitClick) return m.fader.counter == Cfader::kIdle;
     return false;
 }
