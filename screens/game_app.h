@@ -3,6 +3,8 @@
 // per-frame update of the menu screens, their widgets, the options and
 // progress, and the choices that travel from one screen to the next.
 #include "battle/fader.h"
+#include "online/lobby_state.h"
+#include "online/peer_link.h"
 #include "screens/help_text.h"
 #include "screens/options.h"
 
@@ -36,6 +38,8 @@ public:
     int32_t options[kOptionCount] = {};
     uint32_t progress = 0;
     std::deque<ScreenFunc> screens; // the back element is the current screen
+    ClobbyState lobby;
+    CpeerLink peerLink; // the last member: destroyed first, so its "dead" still goes out
 
     // Pushes the title screen, starts the fade-in, loads the tables, options,
     // help text and quotes, and sets the master volume.
@@ -78,6 +82,8 @@ public:
     bool freeBattleSetupScreen();
     bool stagePickerScreen();
     bool freeBattleMatchScreen();
+    bool lobbyScreen();
+    bool onlineSelectScreen();
 
 private:
     // The options screen's value buttons and slider, one frame.
@@ -99,3 +105,4 @@ constexpr int kKeyProgressFillPress = 0x26; // L pressed: every progress bit
 constexpr int kKeyProgressFreeWin = 0x05; // 4 held: progress 0x400000
 constexpr int kKeyTalkTestPlay = 0x19;    // P: plays the chosen quote
 constexpr int kKeyHiddenRow = 0x23;       // H held while clicking grid cell 13: row 14
+constexpr int kKeyLobbyTwoCopies = 0x31;  // N held in the lobby: "Connect_1" and "Connect_2"
