@@ -138,10 +138,8 @@ bool CgameApp::onlineSelectScreen() {
             }
             peerLink.drain();
             // A rematch: both pick again; nothing of the rival's is assumed.
-            k.seed = 0;
-            decided = k.synced = matchPending = false;
-            k.rows[rival] = -1;
-            k.handicaps[rival] = -1;
+            k.forgetRival(side);
+            decided = matchPending = false;
             if (lost) {
                 peerLink.close();
                 screens.pop_back();

@@ -12,6 +12,13 @@ struct CselectKnowledge {
     int seed = 0;                // 1..65535 once known
     bool synced = false;         // both machines know all choices
 
+    // Before a rematch: a new seed, and nothing of the rival's is assumed.
+    void forgetRival(int side) {
+        seed = 0;
+        synced = false;
+        rows[1 - side] = -1;
+        handicaps[1 - side] = -1;
+    }
     bool full() const { return seed != 0 && rows[0] >= 0 && rows[1] >= 0 && handicaps[0] >= 0 && handicaps[1] >= 0; }
 };
 

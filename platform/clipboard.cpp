@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 namespace platform {
+namespace {
+const std::string* g_scripted = nullptr;
+} // namespace
 
 std::string readClipboardText() {
+    if (g_scripted) return *g_scripted;
     if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return {};
     char* text = SDL_GetClipboardText();
     if (!text) return {};
@@ -13,9 +17,6 @@ std::string readClipboardText() {
     return copy;
 }
 
-bool writeClipboardText(const std::string& text) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-    return SDL_SetClipboardText(text.c_str()) == 0;
-}
+void installScriptedClipboard(const std::string* text) { g_scripted = text; }
 
 } // namespace platform
