@@ -1,5 +1,6 @@
 // The lobby with scripted keys and clicks, "user/ip_st", and the datagrams of
 // the online select against a scripted peer socket.
+#include "media/glyph_text.h"
 #include "media/input_state.h"
 #include "online/lobby_state.h"
 #include "online/select_datagrams.h"
@@ -13,6 +14,7 @@
 #include "tests/screens/app_fixture.h"
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -294,6 +296,114 @@ TEST(OnlineSelectDatagrams, WhatADecidedSideSendsAndWhatARematchForgets) {
     k.synced = true;
     k.forgetRival(1);
     EXPECT_TRUE(same(k, knowing(-1, 9, -1, 3, 0)));
+}
+
+} // namespace
+
+namespace {
+
+// The online select on side 0, its link connected to a rival link that the
+// test drives after every frame.
+class SelectRun : public LobbyRun {
+protected:
+    void SetUp() override {
+        LobbyRun::SetUp();
+        const int pa = freeUdpPort();
+        int pb = freeUdpPort();
+        while (pb == pa) pb = freeUdpPort();
+        ASSERT_TRUE(app_->peerLink.open(pa, pb, "127.0.0.1"));
+        int sideA = -1, sideB = -1;
+        for (int f = 0; f < 300 && (sideA < 0 || sideB < 0); ++f) {
+            if (f == 1) ASSERT_TRUE(rival.open(pb, pa, "127.0.0.1"));
+            if (sideA < 0) sideA = app_->peerLink.handshake() - 1;
+            if (f >= 1 && sideB < 0) sideB = rival.handshake() - 1;
+        }
+        ASSERT_EQ(sideA, 0);
+        ASSERT_EQ(sideB, 1);
+        app_->lobby.side = 0;
+        app_->screens.push_back(&CgameApp::onlineSelectScreen);
+    }
+    // The rival's part in frame f: it tells its choices from frame 45 on and
+    // counts what it hears.
+    void rivalFrame(int f) {
+        for (const auto& d : readAll(rival)) ++heard[d];
+        if (f >= 45 && f % 10 == 5)
+            for (const char* d : {"C:05", "H:1", "allgot"}) rival.sendText(d);
+    }
+    bool runSelect(int frames, std::function<void(int)> extra = {}) {
+        platform::ScopedScriptedInput input(script);
+        platform::ManualClock clock(1000);
+        platform::ScopedClock clocked(clock);
+        s_select = this;
+        limit = frames;
+        frame = 0;
+        check = std::move(extra);
+        setFrameFinishedHook([] {
+            SelectRun& r = *s_select;
+            r.rivalFrame(r.frame);
+            if (r.check) r.check(r.frame);
+            if (++r.frame >= r.limit) platform::postQuit();
+        });
+        const bool quit = app_->onlineSelectScreen();
+        setFrameFinishedHook(nullptr);
+        platform::resetQuit();
+        for (const auto& d : readAll(rival)) ++heard[d];
+        return quit;
+    }
+    bool selectOnStack() const {
+        for (auto s : app_->screens)
+            if (s == &CgameApp::onlineSelectScreen) return true;
+        return false;
+    }
+
+    static SelectRun* s_select;
+    CpeerLink rival;
+    std::map<std::string, int> heard;
+};
+SelectRun* SelectRun::s_select = nullptr;
+
+TEST_F(SelectRun, ARivalThatNeverMeetsInThePhaseHandshakeEndsTheWait) {
+    click(320, 376, 40); // "decide"
+    EXPECT_FALSE(runSelect(2000));
+    EXPECT_LT(frame, 1000); // the wait ended by itself, well before the test's limit
+    EXPECT_GT(frame, 600);  // after ten seconds of frames
+    EXPECT_EQ(app_->peerLink.state, CpeerLink::kStateClosed);
+    EXPECT_EQ(app_->peerLink.statusText(), peer_status::kNoAnswer);
+    EXPECT_FALSE(selectOnStack());
+    EXPECT_EQ(heard["C:06"] > 0, true);
+    EXPECT_GT(heard["phase_1"], 10);
+    EXPECT_LT(heard["phase_1"], 30); // once per 30 frames, not a flood
+    EXPECT_EQ(heard["dead"], CpeerLink::kBurst);
+}
+
+TEST_F(SelectRun, EscapeDuringTheFadeBeforeAMatchStartsNoMatch) {
+    click(320, 376, 40);
+    press(kKeyEscape, 62); // synced at about 56: the fade runs
+    std::vector<TextDrawRecord> texts;
+    int syncedFrame = -1;
+    setTextDrawLog(&texts);
+    EXPECT_FALSE(runSelect(400, [&](int f) {
+        for (const auto& t : texts)
+            if (t.text == "\x83\x56\x83\x93\x83\x4e\x83\x8d\x8a\xae\x97\xb9" && syncedFrame < 0) syncedFrame = f;
+        texts.clear();
+    }));
+    setTextDrawLog(nullptr);
+    EXPECT_GT(syncedFrame, 0); // "シンクロ完了": the match was pending
+    EXPECT_LT(syncedFrame, 62);
+    EXPECT_LT(frame, 120);
+    EXPECT_EQ(heard["phase_1"], 0);
+    EXPECT_EQ(app_->peerLink.state, CpeerLink::kStateClosed);
+    EXPECT_EQ(app_->peerLink.statusText(), peer_status::kClosed);
+    EXPECT_FALSE(selectOnStack());
+}
+
+TEST_F(SelectRun, ADeadRivalClosesTheLinkAndDisablesDecide) {
+    rival.close();
+    click(320, 376, 40); // "decide" is disabled now
+    runSelect(60);
+    EXPECT_EQ(app_->peerLink.state, CpeerLink::kStateClosed);
+    EXPECT_EQ(app_->peerLink.statusText(), peer_status::kClosed);
+    EXPECT_EQ(heard["C:06"], 0); // never decided, so it never told its choice
 }
 
 } // namespace
