@@ -33,6 +33,8 @@ void Cfield::init(int newSide, int rules, const std::string& characterId) {
     kit->side = uint8_t(newSide);
     side = uint8_t(newSide == 0 ? 0 : 1);
     g_unitPresent[side] = 0;
+    // A unit of an earlier match must not colour this one (nor its state hash).
+    g_unitColours[side][0] = g_unitColours[side][1] = 0;
     stock.side = side;
     stock.reset(rules);
     lifeLine.init(side);

@@ -81,6 +81,10 @@ public:
     int frame(bool drawFrame, const std::function<void()>& beforePresent = {});
 
     // The match screen (match_screen.cpp).
+    // The layout with its backdrop texture, the movie frame to show and the
+    // field placed on the left (the other on the right); drawLayout(2) is
+    // composeLayout(2, the paper, the musical frame, 0).
+    void composeLayout(int mode, const char* backdrop, int movieFrame, int leftField);
     // How far the fields are slid off their places (511 at the start of
     // "Get Ready", 0 in play).
     int slideOffset() const;
@@ -108,6 +112,7 @@ public:
     Cfield fields[2];
     CobjectList effects;
     int stageIndex = 0;
+    int localSide = 0; // the field the local player controls (online)
     std::unique_ptr<CchainJingleSet> chainJingles; // g_chainJingles while the match lives
 
 private:

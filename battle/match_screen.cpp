@@ -106,29 +106,42 @@ void Cmaingame::renderFields() {
         if (obj) obj->render();
 }
 
-void Cmaingame::drawLayout(int mode) {
+void Cmaingame::drawLayout(int mode) { composeLayout(mode, "obj/paper++.bmp", backMovie ? musicalFrame() : 0, 0); }
+
+void Cmaingame::composeLayout(int mode, const char* backdrop, int movieFrame, int leftField) {
     CdrawContext& dc = g_graphics.draw;
     const int slide = slideOffset();
     dc.selectRenderTarget("", false);
     dc.drawSprite(0, 0, 640, 480, 0xFF402030u, 0, 0, 1.5f, 0.0f, 0.5f, 0.5f, float(std::numbers::pi / 6), 0.0f,
-                  "obj/paper++.bmp");
+                  backdrop);
     if (backMovie) {
-        const int f = musicalFrame();
+        const int f = movieFrame;
         dc.drawSprite(0, 0, 640, 480, kWhite, (f % 3) * kMovieTileWidth, ((f % 12) / 3) * kMovieTileHeight, 1.0f,
                       0.0f, 0.0f, 0.0f, 0.0f, 0.0f, formatText("back%d", (f / 12) % kMovieTargets));
     } else {
         dc.drawSprite(0, 0, 640, 480, kWhite, 0, 0, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, g_stagePicturePath);
     }
 
-    dc.drawSprite(32, 24 + slide, 256, 432, kWhite, 112, 432, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, "field");
-    dc.drawSprite(288, 372 + slide, 48, 84, kWhite, 0, 0, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, "stock");
+    // Each field's part keeps its own turn wherever it is placed: field 0's
+    // upright, field 1's turned about its centre, so each player sees the own
+    // edge at the bottom of the own place. The left place slides in from
+    // below, the right one from above.
+    auto drawPart = [&](int field, int x, int y) {
+        if (field == 0) dc.drawSprite(x, y, 256, 432, kWhite, 112, 432, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, "field");
+        else dc.drawSprite(x, y, 256, 432, kWhite, 112, 1024, -1.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, "field");
+    };
+    auto drawStock = [&](int field, int x, int y) {
+        dc.drawSprite(x, y, 48, 84, kWhite, 128 * field, 0, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, "stock");
+    };
+    const int left = leftField, right = 1 - leftField;
+    drawPart(left, 32, 24 + slide);
+    drawStock(left, 288, 372 + slide);
     drawRectOutline(32, 24 + slide, 256, 432, 0x30FFFFFFu);
     drawRectOutline(30, 22 + slide, 260, 436, 0x18FFFFFFu);
 
     if (mode == 2) {
-        // Turned about its centre, so each player sees the own edge at the bottom.
-        dc.drawSprite(352, 24 - slide, 256, 432, kWhite, 112, 1024, -1.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, "field");
-        dc.drawSprite(304, 264 - slide, 48, 84, kWhite, 128, 0, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, "stock");
+        drawPart(right, 352, 24 - slide);
+        drawStock(right, 304, 264 - slide);
         drawRectOutline(352, 24 - slide, 256, 432, 0x30FFFFFFu);
         drawRectOutline(350, 22 - slide, 260, 436, 0x18FFFFFFu);
     }

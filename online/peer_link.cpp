@@ -18,6 +18,8 @@ const char* const kBadPort = "\x90\xda\x91\xb1\x8e\xb8\x94\x73\x81\x46\x83\x7c\x
                              "\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7";
 const char* const kSelf = "\x90\xda\x91\xb1\x8e\xb8\x94\x73\x81\x46\x8e\xa9\x95\xaa\x8e\xa9\x90\x67\x82\xc9\x82\xcd"
                           "\x90\xda\x91\xb1\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
+const char* const kNoAnswer = "\x90\xda\x91\xb1\x8e\xb8\x94\x73\x81\x46\x91\x8a\x8e\xe8\x82\xcc\x89\x9e\x93\x9a\x82\xaa"
+                              "\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
 const char* const kNoSocket = "\x90\xda\x91\xb1\x8e\xb8\x94\x73\x81\x46\x83\x5c\x83\x50\x83\x62\x83\x67\x82\xf0"
                               "\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1";
 } // namespace peer_status
@@ -34,6 +36,18 @@ bool CpeerLink::refuse(const char* why) {
     return false;
 }
 
+namespace {
+bool parsePeerAddress(const std::string& ipText, uint32_t& address) {
+    if (!platform::parseIpv4(ipText, address)) return false;
+    return !(address == 0 || address == 0xFFFFFFFFu || (address >> 28) == 0xE);
+}
+} // namespace
+
+bool CpeerLink::acceptsAddress(const std::string& ipText) {
+    uint32_t address = 0;
+    return parsePeerAddress(ipText, address);
+}
+
 bool CpeerLink::open(int local, int remote, const std::string& ipText) {
     if (udpSocket.isOpen()) close();
     localPort = local;
@@ -48,10 +62,9 @@ bool CpeerLink::open(int local, int remote, const std::string& ipText) {
     const auto localWire = static_cast<uint16_t>(local & 0xFFFF);
     const auto remoteWire = static_cast<uint16_t>(remote & 0xFFFF);
     uint32_t address = 0;
-    if (!platform::parseIpv4(ipText, address)) return refuse(peer_status::kBadAddress);
+    // Nor the any address, a broadcast or a multicast group: none is one peer.
+    if (!parsePeerAddress(ipText, address)) return refuse(peer_status::kBadAddress);
     if (local < 0 || remote < 0 || localWire == 0 || remoteWire == 0) return refuse(peer_status::kBadPort);
-    // Any address; a broadcast or multicast peer is not one peer.
-    if (address == 0 || address == 0xFFFFFFFFu || (address >> 28) == 0xE) return refuse(peer_status::kBadAddress);
     if (!platform::localAddressToward(address, ownAddress)) ownAddress = 0;
     // The same port on an address of this machine is this socket itself.
     if (localWire == remoteWire && (platform::isLoopbackAddress(address) || address == ownAddress))

@@ -26,6 +26,7 @@ extern const char* const kPortInUse;      // "接続失敗：ポートが使用�
 extern const char* const kBadAddress;     // "接続失敗：相手のアドレスが不正です"
 extern const char* const kBadPort;        // "接続失敗：ポート番号が不正です"
 extern const char* const kSelf;           // "接続失敗：自分自身には接続できません"
+extern const char* const kNoAnswer;       // "接続失敗：相手の応答がありません"
 extern const char* const kNoSocket;       // "接続失敗：ソケットを開けません"
 } // namespace peer_status
 
@@ -56,6 +57,9 @@ public:
     // a status saying why) a bad address, a port that is 0, a taken port and
     // a link to this very socket; on success the link is connecting.
     bool open(int localPort, int remotePort, const std::string& ipText);
+    // Whether open() takes this text as the peer's address: a dotted quad of
+    // one machine (not the any, broadcast or multicast address).
+    static bool acceptsAddress(const std::string& ipText);
     // One frame of the connection handshake: 0 pending, 1 connected as side 0,
     // 2 connected as side 1.
     int handshake();

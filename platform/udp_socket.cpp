@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -185,6 +186,13 @@ bool UdpSocket::receive(void* buffer, size_t capacity, size_t& length, UdpEndpoi
         }
         if (errno != EINTR) return false; // EAGAIN: none waiting; anything else reads as none too
     }
+}
+
+bool UdpSocket::waitForDatagram(int ms) {
+    if (fd_ < 0) return false;
+    // Held datagrams of the shim go out on the caller's next read.
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, ms) > 0 && (p.revents & POLLIN) != 0;
 }
 
 void UdpSocket::close() {

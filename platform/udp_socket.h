@@ -49,6 +49,9 @@ public:
     // whole length into `length` (longer than `capacity` when it was cut) and
     // its sender. False when none waits (or the socket is closed).
     bool receive(void* buffer, size_t capacity, size_t& length, UdpEndpoint& from);
+    // Waits until a datagram waits or `ms` milliseconds have passed (harnesses
+    // that pace a peer in real time); true when one waits.
+    bool waitForDatagram(int ms);
     void close();
 
 private:

@@ -3,6 +3,8 @@
 // per-frame update of the menu screens, their widgets, the options and
 // progress, and the choices that travel from one screen to the next.
 #include "battle/fader.h"
+#include "online/lobby_state.h"
+#include "online/peer_link.h"
 #include "screens/help_text.h"
 #include "screens/options.h"
 
@@ -42,8 +44,13 @@ public:
     int32_t options[kOptionCount] = {};
     uint32_t progress = 0;
     std::deque<ScreenFunc> screens; // the back element is the current screen
+<<<<<<< HEAD
     int32_t storyCharacter = -1;  // story menu's pick, 0..3
     int32_t storyDifficulty = -1; // 0..3, -1 while none is chosen
+=======
+    ClobbyState lobby;
+    CpeerLink peerLink; // the last member: destroyed first, so its "dead" still goes out
+>>>>>>> h/online
 
     // Pushes the title screen, starts the fade-in, loads the options, help
     // text and quotes, and sets the master volume. The character and stage
@@ -89,6 +96,7 @@ public:
     bool stagePickerScreen();
     bool freeBattleMatchScreen();
 <<<<<<< HEAD
+<<<<<<< HEAD
     bool practiceScreen();
 =======
     bool storyMenuScreen();
@@ -97,6 +105,10 @@ public:
     // Progress bits of a won story chapter on stage row stageRow, then saves.
     void recordStoryProgress(int character, int stageRow, bool cleared, bool noContinue, int difficulty);
 >>>>>>> h/story
+=======
+    bool lobbyScreen();
+    bool onlineSelectScreen();
+>>>>>>> h/online
 
 private:
     // The options screen's value buttons and slider, one frame.
@@ -122,3 +134,4 @@ constexpr int kKeyProgressFillPress = 0x26; // L pressed: every progress bit
 constexpr int kKeyProgressFreeWin = 0x05; // 4 held: progress 0x400000
 constexpr int kKeyTalkTestPlay = 0x19;    // P: plays the chosen quote
 constexpr int kKeyHiddenRow = 0x23;       // H held while clicking grid cell 13: row 14
+constexpr int kKeyLobbyTwoCopies = 0x31;  // N held in the lobby: "Connect_1" and "Connect_2"

@@ -3,10 +3,13 @@
 // its standard error kept in a file.
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // Starts `exe` with SDL_VIDEODRIVER=`videoDriver` and SDL_AUDIODRIVER=dummy in
-// place of the test's own; -1 when it could not be started.
-pid_t startChild(const std::string& exe, const std::string& videoDriver, const std::string& errFile);
+// place of the test's own, and `args` as its arguments; -1 when it could not
+// be started.
+pid_t startChild(const std::string& exe, const std::string& videoDriver, const std::string& errFile,
+                 const std::vector<std::string>& args = {});
 
 // The child's exit code, -1 when a signal ended it, -2 when it had not ended
 // within `seconds` (it is killed then).

@@ -134,13 +134,13 @@ void hashObject(Fnv& h, const Clives& o) {
     hashOwnMembers(h, o);
 }
 
-void hashField(Fnv& h, const Cfield& f) {
+void hashField(Fnv& h, const Cfield& f, bool withThinking) {
     h.add(f.dead);
     h.add(f.active);
     h.add(f.command);
     for (const auto& row : f.map.cells)
         for (const Chex& c : row) hashCell(h, c);
-    h.add(f.map.bestChain);
+    if (withThinking) h.add(f.map.bestChain);
     h.add(f.map.clearedCount);
 
     const Cstock& s = f.stock;
@@ -155,16 +155,18 @@ void hashField(Fnv& h, const Cfield& f) {
 
     hashObject(h, f.lifeLine);
 
-    const CcpuPlan& p = f.cpuPlan;
-    h.add(p.quietMove);
-    h.add(p.commit);
-    h.add(p.placementDelay);
-    h.add(p.pendingScore);
-    h.add(p.bestScore);
-    h.add(p.counter);
-    for (const auto& list : p.candidates) {
-        h.add(int(list.size()));
-        for (int v : list) h.add(v);
+    if (withThinking) {
+        const CcpuPlan& p = f.cpuPlan;
+        h.add(p.quietMove);
+        h.add(p.commit);
+        h.add(p.placementDelay);
+        h.add(p.pendingScore);
+        h.add(p.bestScore);
+        h.add(p.counter);
+        for (const auto& list : p.candidates) {
+            h.add(int(list.size()));
+            for (int v : list) h.add(v);
+        }
     }
 
     h.add(f.hp);
@@ -201,13 +203,13 @@ void hashField(Fnv& h, const Cfield& f) {
 
 } // namespace
 
-uint64_t matchStateHash(const Cmaingame& m) {
+uint64_t matchStateHash(const Cmaingame& m, bool withThinking) {
     Fnv h;
     h.add(m.phase);
     h.add(m.phaseFrames);
     h.add(m.matchFrames);
     h.add(m.slideCounter);
-    for (const Cfield& f : m.fields) hashField(h, f);
+    for (const Cfield& f : m.fields) hashField(h, f, withThinking);
     for (int side = 0; side < 2; ++side) {
         h.add(g_unitPresent[side]);
         h.add(g_unitColours[side][0]);

@@ -87,8 +87,9 @@ struct MatchOutcome {
 // field lists that are not effects (with the members of their own that play
 // reads), the unit and handicap globals, and g_random's position. Of effects
 // (also bubbles in a field list) only their count: their motion comes from
-// C rand().
-uint64_t matchStateHash(const Cmaingame& match);
+// C rand(). Without `withThinking` the computer players' plans and the maps'
+// best chain are left out: only the machine that thinks for a side has them.
+uint64_t matchStateHash(const Cmaingame& match, bool withThinking = true);
 
 class MatchHarness {
 public:
