@@ -209,17 +209,6 @@ public:
 };
 
 // ---------------------------------------------------------------------------
-// Shots that fly until they are well outside the arena (or something removes
-// them): their update is the far-outside test alone.
-
-template <class Base = Cbullet>
-class CfarOutsideShot : public Base {
-public:
-    using Base::Base;
-    bool update() override { return isFarOutside(*this); }
-};
-
-// ---------------------------------------------------------------------------
 // Blade orbs: a dark disc under additive rings in yellow and white, sized by
 // the object's radius (0.8 of it). Drawing only; play state is not touched.
 
@@ -342,11 +331,6 @@ public:
 };
 
 // ---------------------------------------------------------------------------
-// Far-outside shots, blade orbs and place probes (lycorita, explotia).
-
-#include "battle/default_attacks.h"
-#include "media/draw_context.h"
-
 // Shots that fly until they are well outside the arena (or something removes
 // them): their update is the far-outside test alone.
 

@@ -44,13 +44,10 @@ public:
     int32_t options[kOptionCount] = {};
     uint32_t progress = 0;
     std::deque<ScreenFunc> screens; // the back element is the current screen
-<<<<<<< HEAD
     int32_t storyCharacter = -1;  // story menu's pick, 0..3
     int32_t storyDifficulty = -1; // 0..3, -1 while none is chosen
-=======
     ClobbyState lobby;
     CpeerLink peerLink; // the last member: destroyed first, so its "dead" still goes out
->>>>>>> h/online
 
     // Pushes the title screen, starts the fade-in, loads the options, help
     // text and quotes, and sets the master volume. The character and stage
@@ -95,20 +92,14 @@ public:
     bool freeBattleSetupScreen();
     bool stagePickerScreen();
     bool freeBattleMatchScreen();
-<<<<<<< HEAD
-<<<<<<< HEAD
     bool practiceScreen();
-=======
     bool storyMenuScreen();
     bool storyScreen();
+    bool lobbyScreen();
+    bool onlineSelectScreen();
 
     // Progress bits of a won story chapter on stage row stageRow, then saves.
     void recordStoryProgress(int character, int stageRow, bool cleared, bool noContinue, int difficulty);
->>>>>>> h/story
-=======
-    bool lobbyScreen();
-    bool onlineSelectScreen();
->>>>>>> h/online
 
 private:
     // The options screen's value buttons and slider, one frame.

@@ -58,28 +58,17 @@ bool CgameApp::mainMenuScreen() {
     for (;;) {
         drawMenuBackground();
         drawScreenTitle("Main Menu");
-<<<<<<< HEAD
-        // Story and online lead to screens that do not exist yet.
-        textButton(320, 144, 36, true, 1, 255, "Story Mode");
-=======
-        // Online and tutorial lead to screens that do not exist yet.
         if (textButton(320, 144, 36, true, 1, 255, "Story Mode")) changeScreen(&CgameApp::storyMenuScreen);
->>>>>>> h/story
         if (textButton(320, 192, 36, true, 2, 255, "Free Battle")) {
             freeBattleChoice = 0;
             changeScreen(&CgameApp::freeBattleSetupScreen);
         }
-<<<<<<< HEAD
-        textButton(320, 240, 36, true, 3, 255, "Online Battle");
-        if (textButton(320, 288, 36, true, 4, 255, "Tutorial/Practice")) changeScreen(&CgameApp::practiceScreen);
-=======
         if (textButton(320, 240, 36, true, 3, 255, "Online Battle")) {
             lobby.loadDefaults();
             peerLink.close();
             changeScreen(&CgameApp::lobbyScreen);
         }
-        textButton(320, 288, 36, true, 4, 255, "Tutorial/Practice");
->>>>>>> h/online
+        if (textButton(320, 288, 36, true, 4, 255, "Tutorial/Practice")) changeScreen(&CgameApp::practiceScreen);
         if (textButton(320, 336, 36, true, 5, 255, "Options")) changeScreen(&CgameApp::optionsScreen);
         if (textButton(320, 408, 36, true, 6, 255, "Exit")) {
             changeScreen(nullptr);

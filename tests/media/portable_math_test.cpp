@@ -57,7 +57,6 @@ TEST(PortableMath, Atan2MatchesTheLibraryInEveryQuadrantAndAtTheEdges) {
     }
 }
 
-<<<<<<< HEAD
 TEST(PortableMath, AcosMatchesTheLibraryOnItsDomainAndIsNanOutside) {
     EXPECT_EQ(portableAcos(1.0), 0.0);
     EXPECT_EQ(portableAcos(-1.0), std::acos(-1.0));
@@ -72,19 +71,6 @@ TEST(PortableMath, AcosMatchesTheLibraryOnItsDomainAndIsNanOutside) {
         EXPECT_NEAR(portableAcos(x) / std::acos(x), 1.0, 1e-12) << x;
     for (double x : {-1.2, 1.0000001, std::numeric_limits<double>::infinity(), std::nan("")})
         EXPECT_TRUE(std::isnan(portableAcos(x))) << x;
-=======
-TEST(PortableMath, AcosOnItsDomainAndNanOutside) {
-    long worst = 0;
-    for (int i = -1000; i <= 1000; ++i) {
-        const float x = float(i) / 1000.0f;
-        worst = std::max(worst, ulps(portableAcos(x), float(std::acos(double(x)))));
-    }
-    EXPECT_LE(worst, 1);
-    EXPECT_EQ(portableAcos(1.0f), 0.0f);
-    EXPECT_EQ(portableAcos(-1.0f), float(3.141592653589793));
-    EXPECT_TRUE(std::isnan(portableAcos(-1.2f)));
-    EXPECT_TRUE(std::isnan(portableAcos(std::numeric_limits<float>::quiet_NaN())));
->>>>>>> h/zunu
 }
 
 TEST(PortableMath, WholePowers) {

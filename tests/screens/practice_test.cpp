@@ -15,7 +15,7 @@ namespace {
 
 MatchSetup practiceSetup() {
     MatchSetup s;
-    s.practiceLanguage = "English";
+    s.makeMatch = [](CtalkSystem&) { return std::make_unique<Cpractice>("English"); };
     s.drawFrames = true; // the browser acts in draw
     return s;
 }

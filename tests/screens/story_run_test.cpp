@@ -3,6 +3,7 @@
 // sections show their own label. A seam decides each chapter when its play
 // starts; everything else (talk, "Continue?", scenes, the roll) is clicked
 // through as a player would.
+#include "battle/character_table.h"
 #include "screens/story_mode.h"
 
 #include "battle/talk_system.h"
@@ -67,7 +68,7 @@ protected:
         g_input.reset();
         g_buttonHovered = g_buttonHoveredBefore = false;
         app_ = std::make_unique<CgameApp>();
-        ASSERT_TRUE(app_->tablesLoaded());
+        ASSERT_TRUE(loadCharacterTable() && loadStageTable()); // as the start-up does
         // Start on the main menu, as after "Click to Start".
         app_->screens = {&CgameApp::mainMenuScreen};
         g_storyPlayStartHook = [this](CstoryGame& game) {

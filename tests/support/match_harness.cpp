@@ -10,7 +10,6 @@
 #include "media/random.h"
 #include "platform/gfx_recording.h"
 #include "platform/window.h"
-#include "screens/practice.h"
 #include "shell/next_frame.h"
 #include "tests/support/state_hash.h"
 #include "tests/support/temp_dir.h"
@@ -235,20 +234,11 @@ MatchHarness::MatchHarness(const MatchSetup& setup) : setup_(setup) {
     std::srand(setup_.seed);
 
     talk_.setScript(setup_.resultScript, setup_.characters[0], setup_.characters[1]);
-<<<<<<< HEAD
-    if (!setup_.practiceLanguage.empty()) {
-        match_ = std::make_unique<Cpractice>(setup_.practiceLanguage);
-        return;
-    }
-    match_ = std::make_unique<Cmaingame>(setup_.characters, setup_.handicaps, setup_.controllers[0],
-                                         setup_.controllers[1], setup_.rules, setup_.stageIndex, !setup_.movie);
-=======
     if (setup_.makeMatch)
         match_ = setup_.makeMatch(talk_);
     else
         match_ = std::make_unique<Cmaingame>(setup_.characters, setup_.handicaps, setup_.controllers[0],
                                              setup_.controllers[1], setup_.rules, setup_.stageIndex, !setup_.movie);
->>>>>>> h/story
     match_->talk = &talk_;
 }
 

@@ -58,15 +58,9 @@ struct MatchSetup {
     int maxFrames = 60000;
     // Keep matchStateHash after every frame.
     bool recordHashes = false;
-<<<<<<< HEAD
-    // Not empty: a practice match in this language instead (the ids,
-    // controllers, rules and stage above are then the practice's own).
-    std::string practiceLanguage;
-=======
-    // Builds the match instead of a plain Cmaingame (a story match, say),
-    // given the harness's talk with the result script already set.
+    // Builds the match instead of a plain Cmaingame (a story or practice
+    // match, say), given the harness's talk with the result script already set.
     std::function<std::unique_ptr<Cmaingame>(CtalkSystem& talk)> makeMatch;
->>>>>>> h/story
 };
 
 struct MatchOutcome {
