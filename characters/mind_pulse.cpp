@@ -2,12 +2,15 @@
 
 #include "battle/drone.h"
 #include "battle/effects.h"
+#include "characters/ancie.h"
 #include "characters/chan.h"
+#include "characters/explotia.h"
 #include "characters/kzeridi.h"
 #include "characters/loscod.h"
 #include "characters/lycorita.h"
 #include "characters/mold.h"
 #include "characters/stigma.h"
+#include "characters/vase.h"
 #include "characters/zunu.h"
 #include "media/draw_context.h"
 
@@ -30,12 +33,30 @@ struct CcaptureTraits<CbokkenMatter> {
     static CbokkenMatter* atRecreation() { return new CbokkenMatter(0, 0, -1); }
 };
 
+template <>
+struct CcaptureTraits<Cvalkyrie> {
+    static Cvalkyrie* atCapture() { return new Cvalkyrie(0, 0, 0); }
+    static Cvalkyrie* atRecreation() { return new Cvalkyrie(0, 0, -1); }
+};
+
 // Classes whose fresh object is the same at capture and at re-creation.
 template <class T>
 struct CsameFreshObject {
     static T* atRecreation() { return CcaptureTraits<T>::atCapture(); }
 };
 
+template <>
+struct CcaptureTraits<CvampireLord> : CsameFreshObject<CvampireLord> {
+    static CvampireLord* atCapture() { return new CvampireLord(0, 0, 0, 0); }
+};
+template <>
+struct CcaptureTraits<Chascoralgun> : CsameFreshObject<Chascoralgun> {
+    static Chascoralgun* atCapture() { return new Chascoralgun(0, 0, 0, 0); }
+};
+template <>
+struct CcaptureTraits<Cillegal> : CsameFreshObject<Cillegal> {
+    static Cillegal* atCapture() { return new Cillegal(0, 0, 0); }
+};
 template <>
 struct CcaptureTraits<Corder> : CsameFreshObject<Corder> {
     // No counter and no claim table: the copy brings the captured one's.
@@ -94,11 +115,15 @@ struct CwashEntry {
 
 // In the order the pulse registers its handlers.
 const CwashEntry kWashTable[] = {
+    {"wash_valkyrie", "val", &CmindPulse::capture<Cvalkyrie>, &recreate<Cvalkyrie>},
+    {"wash_vampire", "vam", &CmindPulse::capture<CvampireLord>, &recreate<CvampireLord>},
     {"wash_bokken", "bokken", &CmindPulse::capture<CbokkenMatter>, &recreate<CbokkenMatter>},
     {"wash_order", "order", &CmindPulse::capture<Corder>, &recreate<Corder>},
     {"wash_copter", "copter", &CmindPulse::capture<CquadroCopter>, &recreate<CquadroCopter>},
     {"wash_baloon", "baloon", &CmindPulse::capture<CzunuBaloon>, &recreate<CzunuBaloon>},
     {"wash_assassin", "assassin", &CmindPulse::capture<CcoldAssassin>, &recreate<CcoldAssassin>},
+    {"wash_gun", "gun", &CmindPulse::capture<Chascoralgun>, &recreate<Chascoralgun>},
+    {"wash_illegal", "illegal", &CmindPulse::capture<Cillegal>, &recreate<Cillegal>},
     {"wash_pod", "pod", &CmindPulse::capture<CvectorPod>, &recreate<CvectorPod>},
     {"wash_ship", "ship", &CmindPulse::capture<CchanShip>, &recreate<CchanShip>},
     {"wash_police", "police", &CmindPulse::capture<CchanGun>, &recreate<CchanGun>},

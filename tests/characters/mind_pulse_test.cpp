@@ -5,13 +5,16 @@
 #include "characters/mind_pulse.h"
 
 #include "battle/effects.h"
+#include "characters/ancie.h"
 #include "characters/chan.h"
+#include "characters/explotia.h"
 #include "characters/kzeridi.h"
 #include "characters/loscod.h"
 #include "characters/lycorita.h"
 #include "characters/mold.h"
 #include "characters/stigma.h"
 #include "characters/tre.h"
+#include "characters/vase.h"
 #include "characters/zunu.h"
 #include "tests/support/character_arena.h"
 
@@ -121,11 +124,15 @@ TEST_P(Capture, TakenAtTheContactAndBackOnTheCapturersSideNextUpdate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, Capture,
-    ::testing::Values(captureCase<CbokkenMatter>("bokken", "stigma", 1, kRunDiagonal, true),
+    ::testing::Values(captureCase<Cvalkyrie>("val", "explotia", 5, kRunVertical, true),
+                      captureCase<CvampireLord>("vam", "explotia", 6, kRunVertical, true),
+                      captureCase<CbokkenMatter>("bokken", "stigma", 1, kRunDiagonal, true),
                       captureCase<Corder>("order", "lycorita", 5, kRunDiagonal, true),
                       captureCase<CquadroCopter>("copter", "zunu", 1, kRunHorizontal, true),
                       captureCase<CzunuBaloon>("baloon", "zunu", 1, kRunDiagonal, false),
                       captureCase<CcoldAssassin>("assassin", "mold", 2, kRunDiagonal, false),
+                      captureCase<Chascoralgun>("gun", "vase", 3, kRunVertical, true),
+                      captureCase<Cillegal>("illegal", "ancie", 4, kRunHorizontal, false),
                       captureCase<CvectorPod>("pod", "kZeridi", 4, kRunVertical, true),
                       captureCase<CchanShip>("ship", "chan", 3, kRunHorizontal, true),
                       captureCase<CchanGun>("police", "chan", 6, kRunVertical, true),
@@ -152,6 +159,40 @@ TEST(CaptureInPlay, ABokkenMatterComesBackWithAChildOfItsOwn) {
     const auto bzans = arena.objectsOf<Cbzan>(0);
     ASSERT_EQ(bzans.size(), 1u);
     EXPECT_EQ(bzans.front()->parent, mine.front());
+}
+
+// The valkyrie comes back with a sword of its own; its probe, still flying
+// for the first owner, ends writing nothing into the copy.
+TEST(CaptureInPlay, AValkyrieComesBackWithASwordAndItsProbeWritesNothing) {
+    CharacterArena arena(captureArena("explotia"));
+    arena.fire(1, CharacterArena::runEvent(1, 5, kRunVertical, 3, 1, 1));
+    arena.placeDrone(0, 96, 600);
+    Cvalkyrie* valkyrie = nullptr;
+    for (int f = 0; f < 400 && arena.objectsOf<CvalkyrieSearcher>(1).empty(); ++f) {
+        arena.step();
+        valkyrie = arena.firstOf<Cvalkyrie>(1);
+    }
+    ASSERT_FALSE(arena.objectsOf<CvalkyrieSearcher>(1).empty());
+    ASSERT_NE(valkyrie, nullptr);
+    ASSERT_EQ(arena.objectsOf<CvalkyrieSword>(1).size(), 1u);
+    const int serial = valkyrie->serial;
+    arena.spawnOn<CmindPulse>(0, int(valkyrie->x), int(valkyrie->y), 16);
+    arena.step(); // captured; the valkyrie and its sword go in the sweep
+    EXPECT_TRUE(arena.objectsOf<Cvalkyrie>(1).empty());
+    EXPECT_TRUE(arena.objectsOf<CvalkyrieSword>(1).empty());
+    arena.step(); // re-created
+    Cvalkyrie* taken = arena.firstOf<Cvalkyrie>(0);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->serial, serial);
+    const auto swords = arena.objectsOf<CvalkyrieSword>(0);
+    ASSERT_EQ(swords.size(), 1u);
+    EXPECT_EQ(swords.front()->parent, taken);
+    // The first owner's probe has lost its valkyrie: it ends, leaving the copy alone.
+    const float tx = taken->targetX, ty = taken->targetY;
+    arena.step();
+    EXPECT_TRUE(arena.objectsOf<CvalkyrieSearcher>(1).empty());
+    EXPECT_FLOAT_EQ(taken->targetX, tx);
+    EXPECT_FLOAT_EQ(taken->targetY, ty);
 }
 
 // A Corder keeps its first kit's counter and claim table, from the
