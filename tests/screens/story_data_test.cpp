@@ -6,6 +6,7 @@
 #include "media/glyph_text.h"
 #include "media/input_state.h"
 #include "platform/font.h"
+#include "screens/staff_roll.h"
 #include "screens/story_mode.h"
 #include "tests/support/temp_dir.h"
 
@@ -237,6 +238,12 @@ TEST_F(StoryData, TheStaffRollEndsEveryLineWithALoneCR) {
     for (unsigned char c : bytes) EXPECT_TRUE(c == '\r' || (c >= 0x20 && c < 0x7F)) << int(c);
     int lines = 0;
     for (char c : bytes) lines += c == '\r';
+    // Every line fits the screen from x 32, with room for the echoes' jitter.
+    const auto font = platform::Font::open(kFaceZerazere, 36, platform::kCharsetDefault);
+    if (font) {
+        for (const std::string& line : splitStaffRollLines(bytes))
+            EXPECT_LE(font->render(line, false).width, 640 - 32 - 8) << line;
+    }
     // The roll stops with line k at 24k - 1440: the last line rests on screen.
     const int lastY = 24 * (lines - 1) - 1440;
     EXPECT_GE(lastY, 0);

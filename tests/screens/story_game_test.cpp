@@ -175,4 +175,19 @@ TEST_F(StoryGameTest, ChapterEightHasNoTalk) {
     EXPECT_EQ(outroFrames, 1 + 30); // the frame that reached it, then the fade-out only
 }
 
+// A list row that is missing leaves both ids empty: the match is fought
+// against the fallback character on stage row 0.
+TEST_F(StoryGameTest, AnEmptyListRowPlaysOnTheFallbacks) {
+    MatchSetup s = storySetup(2, true, 1);
+    s.makeMatch = [](CtalkSystem& talk) -> std::unique_ptr<Cmaingame> {
+        const std::string ids[2] = {"stigma", ""};
+        return std::make_unique<CstoryGame>(2, &talk, ids, kControllerNone, true, "");
+    };
+    MatchHarness h(s);
+    EXPECT_EQ(h.match().stageIndex, 0);
+    const MatchOutcome out = h.runToEnd();
+    EXPECT_TRUE(out.ended);
+    EXPECT_EQ(out.winner, 1);
+}
+
 } // namespace

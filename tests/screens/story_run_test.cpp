@@ -42,7 +42,8 @@ std::string section(const std::string& label, bool match) {
 
 std::string fixtureStory() {
     std::string s = section("PROLOGUE", false);
-    for (int i = 0; i <= 7; ++i) s += section("INTRO" + std::to_string(i), true) + section("OUTRO" + std::to_string(i), true);
+    for (int i = 0; i <= 7; ++i)
+        s += section("INTRO" + std::to_string(i), true) + section("OUTRO" + std::to_string(i), true);
     s += "#INTRO8\r\n#END\r\n#OUTRO8\r\n#END\r\n";
     return s + section("LASTBATTLE", false) + section("ENDING", false);
 }
@@ -50,8 +51,9 @@ std::string fixtureStory() {
 const char* const kRollLine = "ROLL LINE\r";
 
 // Chapter stages 4..11 in order: every win opens its own stage bit.
-const char* const kFixtureList = "\"nISq\",\"norterm\"\r\n\"nISq\",\"fersa\"\r\n\"nISq\",\"ancie\"\r\n\"nISq\",\"mold\"\r\n"
-                                 "\"nISq\",\"chan\"\r\n\"nISq\",\"vase\"\r\n\"nISq\",\"loscod\"\r\n\"nISq\",\"explotia\"\r\n";
+const char* const kFixtureList = "\"nISq\",\"norterm\"\r\n\"nISq\",\"fersa\"\r\n\"nISq\",\"ancie\"\r\n"
+                                 "\"nISq\",\"mold\"\r\n\"nISq\",\"chan\"\r\n\"nISq\",\"vase\"\r\n"
+                                 "\"nISq\",\"loscod\"\r\n\"nISq\",\"explotia\"\r\n";
 // What the fixture list's eight won chapters open: stage rows 4..11, and
 // rows 10 and 11 their grid cells.
 constexpr uint32_t kAllChapterBits = 0xFF000u | 0x4u | 0x2u;
@@ -167,6 +169,7 @@ protected:
         setTextDrawLog(nullptr);
         EXPECT_EQ(done, steps.size()) << "stopped after " << frame_ << " frames";
     }
+
     int at() const { return script_.framesRead(); }
     void click(int x, int y) {
         script_.pointer(x, y, at());
