@@ -33,11 +33,20 @@ void killWithChildren(Clives* obj, CobjectList& list) {
 }
 
 void sweepDead(CobjectList& list) {
+    // Children are live entries attached to a parent; a list without any
+    // (the effect list never has one) needs no search for them, which would
+    // cost a pass over the list per dead entry.
+    bool attached = false;
+    for (const auto& entry : list)
+        if (entry && !entry->dead && entry->parent) {
+            attached = true;
+            break;
+        }
     for (auto& entry : list) {
         if (!isDead(entry)) continue;
         entry->dead = true;
         entry->detach();
-        killChildrenOf(entry.get(), list);
+        if (attached) killChildrenOf(entry.get(), list);
     }
     // The entry leaves the list before its object goes, since a destructor may
     // append to this very list; what it appends is live and stays.

@@ -603,6 +603,32 @@ TEST(ExplotiaValkyrie, APowerlessTouchIsRememberedForHundredTwentyFrames) {
     EXPECT_EQ(drone->hp, 100000 - 6);
 }
 
+// What a capture builds before it copies a valkyrie or a lord member by member:
+// with all-zero arguments they need no list and make nothing.
+TEST(ExplotiaCapture, ZeroArgumentsNeedNoListAndCopiesKeepEverything) {
+    CharacterArena arena(explotiaArena());
+    auto* lord = dynamic_cast<CvampireLord*>(arena.fire(0, CharacterArena::runEvent(0, 6, kRunVertical, 3, 2, 0, 2))[0]);
+    lord->hp = 100000;
+    arena.run(70);
+    CobjectList* saved = g_currentObjectList;
+    g_currentObjectList = nullptr;
+    {
+        Cvalkyrie valkyrie(0, 0, 0);
+        CvampireLord copy(0, 0, 0, 0);
+        EXPECT_EQ(copy.knifePeriod(), 24); // a level below 1 never divides by zero
+        copy = *lord;
+        EXPECT_EQ(copy.level, 2);
+        EXPECT_FLOAT_EQ(copy.targetX, lord->targetX);
+        double a[5], b[5];
+        copy.filterY.history(a);
+        lord->filterY.history(b);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(a[i], b[i]);
+        EXPECT_FALSE(copy.filterY.resetPending());
+        EXPECT_EQ(valkyrie.hp, 1);
+    }
+    g_currentObjectList = saved;
+}
+
 // ---------------------------------------------------------------------------
 // The lord.
 
