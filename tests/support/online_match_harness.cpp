@@ -68,7 +68,7 @@ OnlineMatchOutcome runOnlineMatch(const OnlineMatchSetup& s) {
 
     platform::ManualClock clock(1000);
     platform::ScriptedInput input;
-    platform::installClock(&clock);
+    if (!s.realTime) platform::installClock(&clock);
     platform::installScriptedInput(&input);
     platform::resetQuit();
     resetFramePacing();
@@ -133,8 +133,13 @@ OnlineMatchOutcome runOnlineMatch(const OnlineMatchSetup& s) {
             // A stalled frame waits a frame's time, or less when the rival's
             // packet comes; the end phases go on more briskly, but long enough
             // for a lagging rival to be served.
-            if (alone) link.udpSocket.waitForDatagram(s.endPaceMs);
-            else if (!m.steppedLastFrame) link.udpSocket.waitForDatagram(s.stallPaceMs);
+            if (s.realTime) {
+                // nextFrame has paced the frame already.
+            } else if (alone) {
+                link.udpSocket.waitForDatagram(s.endPaceMs);
+            } else if (!m.steppedLastFrame) {
+                link.udpSocket.waitForDatagram(s.stallPaceMs);
+            }
             if (r == Cmaingame::kFrameWindowClosed) out.windowClosed = true;
             if (r == Cmaingame::kFrameEscape) {
                 out.escaped = true;

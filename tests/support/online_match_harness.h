@@ -31,6 +31,7 @@ struct OnlineMatchSetup {
     int escapeAtStep = -1;      // Escape pressed once this many frames have stepped
     int vanishAtStep = -1;      // the process ends there at once, as if killed (child peers only)
     bool recordHashes = true;
+    bool realTime = false;      // the real clock paces every frame at 60 per second (benchmarks)
     bool drawFrames = false;
 };
 
