@@ -6,6 +6,7 @@
 // disconnect message, clicks, and must come back to the lobby with the link
 // closed. It saves a PNG of every screen and writes what it saw:
 //   online_app_peer <role 1|2> <port> <out file> <png prefix>
+#include "battle/character_table.h"
 #include "battle/battle_globals.h"
 #include "media/draw_context.h"
 #include "media/glyph_text.h"
@@ -190,8 +191,8 @@ int main(int argc, char** argv) {
         g_graphics.draw.selectRenderTarget("", false);
         platform::ScopedScriptedInput input(d.script);
         {
+            ok = loadCharacterTable() && loadStageTable(); // as the start-up does
             CgameApp app;
-            ok = app.tablesLoaded();
             d.app = &app;
             g_driver = &d;
             setTextDrawLog(&d.textLog);
