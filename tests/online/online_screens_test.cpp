@@ -203,7 +203,9 @@ TEST_F(LobbyRun, AddressFileReadByTheTypingRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove("user/ip_st");
-        if (c.write) ASSERT_TRUE(platform::writeFileAtomic("user/ip_st", {c.file.begin(), c.file.end()}));
+        if (c.write) {
+            ASSERT_TRUE(platform::writeFileAtomic("user/ip_st", {c.file.begin(), c.file.end()}));
+        }
         ClobbyState lobby;
         lobby.rivalIp = "x";
         lobby.loadDefaults();
@@ -314,7 +316,9 @@ protected:
         ASSERT_TRUE(app_->peerLink.open(pa, pb, "127.0.0.1"));
         int sideA = -1, sideB = -1;
         for (int f = 0; f < 300 && (sideA < 0 || sideB < 0); ++f) {
-            if (f == 1) ASSERT_TRUE(rival.open(pb, pa, "127.0.0.1"));
+            if (f == 1) {
+                ASSERT_TRUE(rival.open(pb, pa, "127.0.0.1"));
+            }
             if (sideA < 0) sideA = app_->peerLink.handshake() - 1;
             if (f >= 1 && sideB < 0) sideB = rival.handshake() - 1;
         }
