@@ -5,6 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers, libraries stay loaded to the end: the GL driver stack
+// unloads parts of itself at exit, and a leak report from a library that is
+// gone names no module, so the driver's suppressions could not match it.
+extern "C" int dlclose(void*) { return 0; }
+#endif
+
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
