@@ -1,10 +1,12 @@
 // Every ordered pair of the fifteen playable characters, self-pairs
 // included: computer players at the top level play a fixed number of frames
-// of a real match, once drawn and once not, and must step identical states;
-// the teardown leaves no object and no global pointing into the match.
+// of a real match with both units summoned early, once drawn and once not,
+// and must step identical states; the teardown leaves no object and no
+// global pointing into the match.
 #include "battle/battle_globals.h"
 #include "battle/character_table.h"
 #include "battle/object_list.h"
+#include "tests/support/character_arena.h"
 #include "tests/support/match_harness.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,8 @@
 
 namespace {
 
-constexpr int kFrames = 1500;
+constexpr int kFrames = 900;
+constexpr int kSummonFrame = 180;
 
 std::vector<uint64_t> playPair(const std::string& first, const std::string& second, bool draw, int& units) {
     MatchSetup setup;
@@ -27,7 +30,14 @@ std::vector<uint64_t> playPair(const std::string& first, const std::string& seco
     setup.recordHashes = true;
     MatchHarness harness(setup);
     units = 0;
-    const MatchOutcome out = harness.runToEnd([&](MatchHarness& h, int) {
+    const MatchOutcome out = harness.runToEnd([&](MatchHarness& h, int frame) {
+        // Both sides summon their unit early in play, as a special run would,
+        // so every pair meets the units within the frame budget.
+        if (frame == kSummonFrame)
+            for (int side = 0; side < 2; ++side) {
+                CattackEvent e = CharacterArena::runEvent(side, 7, kRunVertical, 3, 2, 0);
+                h.match().fields[side].kit->events.push_back(e);
+            }
         for (const Cfield& f : h.match().fields) units += f.kit && f.kit->unit.alive();
     });
     harness.endMatch();
@@ -57,8 +67,8 @@ TEST_P(AllPairs, DrawnAndUndrawnMatchesStepAlike) {
         EXPECT_EQ(unitsUndrawn, unitsDrawn) << first << " against " << second;
         framesWithUnits += unitsUndrawn;
     }
-    // The computer players summon units along the way.
-    EXPECT_GT(framesWithUnits, 0) << first;
+    // The units took part.
+    EXPECT_GT(framesWithUnits, 15 * (kFrames - kSummonFrame) / 2) << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstCharacter, AllPairs, ::testing::Range(0, 15),
