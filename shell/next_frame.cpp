@@ -5,10 +5,11 @@
 #include "media/sound_manager.h"
 #include "platform/clock.h"
 #include "platform/window.h"
-#include "shell/startup.h"
 
 #include <algorithm>
 #include <cstdio>
+
+int32_t g_visualSync = 0;
 
 namespace {
 uint32_t g_pacingBase = 0;

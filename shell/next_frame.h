@@ -1,4 +1,10 @@
 #pragma once
+#include <cstdint>
+
+// Byte 1 of "user/opt", as the start-up chose it: 0 frames paced by the
+// program, 1 by the presentation interval.
+extern int32_t g_visualSync;
+
 // Ends every frame of every loop: present, pace to 60 frames per second,
 // dispatch window events, tick the music clock, prepare the next scene and
 // poll input. True when the window was closed: the caller returns at once.

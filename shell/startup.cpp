@@ -19,7 +19,6 @@
 #include <cstdlib>
 
 int32_t g_screenStyle = 0;
-int32_t g_visualSync = 0;
 const char* const kWindowTitle = "Dazera&Velmorant";
 int32_t g_exitCode = 0;
 

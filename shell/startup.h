@@ -7,8 +7,7 @@
 
 // Byte 0 of "user/opt": 0 window, 1 full screen, 2 ask at start (then 0 or 1).
 extern int32_t g_screenStyle;
-// Byte 1: 0 frames paced by the program, 1 by the presentation interval, 2 ask.
-extern int32_t g_visualSync;
+// Byte 1 (g_visualSync) belongs to the frame function (shell/next_frame.h).
 
 extern const char* const kWindowTitle;
 // What runProgram returns once the window has closed: 0, or 1 after a
