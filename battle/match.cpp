@@ -164,22 +164,10 @@ void Cmaingame::updatePhase() {
     ++phaseFrames;
     switch (phase) {
     case kPhaseGetReady:
-        stepWorld();
-        if (slideCounter > 0) --slideCounter;
-        if (phaseFrames == kGetReadyFrames) {
-            phase = kPhasePlay;
-            fields[0].active = fields[1].active = true;
-        }
+        stepGetReady();
         break;
     case kPhasePlay:
-        ++matchFrames;
-        stepWorld();
-        if (fields[0].lost() || fields[1].lost()) {
-            phase = kPhaseGameSet;
-            fields[0].active = fields[1].active = false;
-            caption.call("GameSet!!");
-            phaseFrames = 0;
-        }
+        stepPlay("GameSet!!");
         if (pressed(kKeySpace)) phase = kPhasePause;
         break;
     case kPhaseGameSet:
@@ -210,6 +198,26 @@ void Cmaingame::updatePhase() {
 }
 
 void Cmaingame::stepWorld() { stepFields(fields[0], fields[1], effects); }
+
+bool Cmaingame::stepGetReady() {
+    stepWorld();
+    if (slideCounter > 0) --slideCounter;
+    if (phaseFrames != kGetReadyFrames) return false;
+    phase = kPhasePlay;
+    fields[0].active = fields[1].active = true;
+    return true;
+}
+
+bool Cmaingame::stepPlay(const char* gameSetCaption) {
+    ++matchFrames;
+    stepWorld();
+    if (!fields[0].lost() && !fields[1].lost()) return false;
+    phase = kPhaseGameSet;
+    fields[0].active = fields[1].active = false;
+    caption.call(gameSetCaption);
+    phaseFrames = 0;
+    return true;
+}
 
 void Cmaingame::draw() {
     renderFields();

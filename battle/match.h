@@ -71,6 +71,14 @@ public:
     virtual void updatePhase();
     virtual void stepWorld();
 
+    // The parts of the phase machine that story and online matches share.
+    // One frame of "Get Ready": the world steps and the fields slide in; true
+    // in the frame play begins.
+    bool stepGetReady();
+    // One frame of play: the world steps; true in the frame a field is lost,
+    // the phase then game set with the caption called.
+    bool stepPlay(const char* gameSetCaption);
+
     // 2 when field 0 is lost (tested first), 1 when field 1 is, else 0.
     int winner() const;
 

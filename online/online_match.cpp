@@ -80,22 +80,10 @@ void CmaingameOnline::updatePhase() {
     ++phaseFrames;
     switch (phase) {
     case kPhaseGetReady:
-        stepWorld();
-        if (slideCounter > 0) --slideCounter;
-        if (phaseFrames == kGetReadyFrames) {
-            phase = kPhasePlay;
-            fields[0].active = fields[1].active = true;
-        }
+        stepGetReady();
         break;
     case kPhasePlay:
-        ++matchFrames;
-        stepWorld();
-        if (fields[0].lost() || fields[1].lost()) {
-            phase = kPhaseGameSet;
-            fields[0].active = fields[1].active = false;
-            caption.call("Finish!!");
-            phaseFrames = 0;
-        }
+        stepPlay("Finish!!");
         break;
     case kPhaseGameSet:
         stepWorld();

@@ -130,26 +130,14 @@ void CstoryGame::updatePhase() {
             phaseFrames = 0;
         }
         break;
-    case kPhaseGetReady:
-        stepWorld();
+    case kPhaseGetReady: {
+        const bool playBegins = stepGetReady();
         talk->step(); // lets the box finish closing
-        if (slideCounter > 0) --slideCounter;
-        if (phaseFrames == kGetReadyFrames) {
-            phase = kPhasePlay;
-            fields[0].active = fields[1].active = true;
-            if (g_storyPlayStartHook) g_storyPlayStartHook(*this);
-        }
+        if (playBegins && g_storyPlayStartHook) g_storyPlayStartHook(*this);
         break;
+    }
     case kPhasePlay:
-        ++matchFrames;
-        stepWorld();
-        if (fields[0].lost() || fields[1].lost()) {
-            skipTalk = false;
-            phase = kPhaseGameSet;
-            fields[0].active = fields[1].active = false;
-            caption.call("Finish!!");
-            phaseFrames = 0;
-        }
+        if (stepPlay("Finish!!")) skipTalk = false;
         if (pressed(kKeySpace)) phase = kPhasePause;
         break;
     case kPhaseGameSet:
