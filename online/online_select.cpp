@@ -16,6 +16,8 @@
 
 #include <cstdlib>
 
+std::function<void(CmaingameOnline&)> g_onlineMatchStartHook;
+
 namespace {
 
 bool pressed(int input) { return g_input.hold[input] == 1; }
@@ -133,6 +135,7 @@ bool CgameApp::onlineSelectScreen() {
             bool lost = false;
             {
                 CmaingameOnline match(ids, handicaps, stage, &peerLink, side);
+                if (g_onlineMatchStartHook) g_onlineMatchStartHook(match);
                 if (match.run()) return true;
                 lost = match.disconnected;
             }
