@@ -140,6 +140,11 @@ bool CgameApp::onlineSelectScreen() {
                 lost = match.disconnected;
             }
             peerLink.drain();
+            // A rival that left while this machine was still in its end phase
+            // sent "dead" into the match, which read it as the rival's
+            // leaving: closed here as the select closes on "dead", or the
+            // rematch would wait for a rival who is gone.
+            if (peerLink.peerLeft && peerLink.state != CpeerLink::kStateClosed) peerLink.close();
             // A rematch: both pick again; nothing of the rival's is assumed.
             k.forgetRival(side);
             decided = matchPending = false;

@@ -8,7 +8,9 @@
 // a rematch: the computer plays the local side, and from a fixed frame of
 // play both machines kill the same field's lifeline, field 1's in the first
 // match and field 0's in the second, so each ends in seconds; between them
-// each picks another character and handicap. Every stepped frame's state
+// each picks another character and handicap. After the rematch role 4
+// leaves by Escape while role 3 is still in its end phase, and role 3 must
+// come back to a select whose link is closed. Every stepped frame's state
 // hash goes into the report. It saves a PNG of every screen and writes what
 // it saw:
 //   online_app_peer <role 1..4> <port> <out file> <png prefix>
@@ -77,6 +79,7 @@ struct Driver {
     CmaingameOnline* match = nullptr; // the match running, between its start and its exit
     int phaseBefore = kPhaseGetReady;
     bool rivalNameShownBeforeDecide = false;
+    bool linkClosedAfterRivalLeft = false;
     std::string ownPick;
 
     bool rematchRole() const { return role >= 3; }
@@ -206,6 +209,18 @@ struct Driver {
         next(Match);
     }
 
+    void matchEnds(CmaingameOnline& m, Stage then) {
+        Played& p = played.back();
+        p.matchFrames = m.matchFrames;
+        p.winner = m.winner();
+        p.disconnected = m.disconnected;
+        p.picture = g_stagePicturePath;
+        p.handicapFactors[0] = g_handicapFactor[0];
+        p.handicapFactors[1] = g_handicapFactor[1];
+        match = nullptr;
+        next(then);
+    }
+
     void rematchFrame() {
         const bool ready = app->screenActive && stageFrame > 5;
         switch (stage) {
@@ -230,20 +245,19 @@ struct Driver {
             }
             phaseBefore = m.phase;
             if (played.size() == 1 && stageFrame == 100) shot("online_match");
-            if ((m.phase == kPhaseWaitClick || m.phase == kPhaseOnline) &&
-                m.phaseFrames > CmaingameOnline::kLeaveAfterFrames && stageFrame % 20 == 0)
-                click(320, 240);
-            if (m.exitFlag) {
-                // The loop ends with this frame and the match is destroyed.
-                p.matchFrames = m.matchFrames;
-                p.winner = m.winner();
-                p.disconnected = m.disconnected;
-                p.picture = g_stagePicturePath;
-                p.handicapFactors[0] = g_handicapFactor[0];
-                p.handicapFactors[1] = g_handicapFactor[1];
-                match = nullptr;
-                next(played.size() == 1 ? Rematch : Leave);
+            // After the rematch role 4 leaves by Escape while role 3 is still
+            // in its end phase, and role 3 clicks only once it has heard so.
+            const bool rematch = played.size() == 2, ending = m.phase == kPhaseWaitClick;
+            if (rematch && role == 4 && ending && m.phaseFrames > 60) {
+                script.hold(kKeyEscape, script.framesRead());
+                matchEnds(m, Leave); // the loop ends with this frame
+                break;
             }
+            const bool waitForRival = rematch && role == 3 && !app->peerLink.peerLeft;
+            if ((ending || m.phase == kPhaseOnline) && m.phaseFrames > CmaingameOnline::kLeaveAfterFrames &&
+                !waitForRival && stageFrame % 20 == 0)
+                click(320, 240);
+            if (m.exitFlag) matchEnds(m, played.size() == 1 ? Rematch : Leave); // the loop ends with this frame
             break;
         }
         case Rematch: {
@@ -269,6 +283,9 @@ struct Driver {
         }
         case Leave:
             if (top() == &CgameApp::onlineSelectScreen && ready && stageFrame > 30) {
+                // The rival has gone: no rematch is offered.
+                linkClosedAfterRivalLeft = app->peerLink.state == CpeerLink::kStateClosed &&
+                                           app->peerLink.statusText() == peer_status::kClosed;
                 click(320, 424); // "Back(End)"
                 next(BackInLobby);
             } else if (top() == &CgameApp::lobbyScreen) {
@@ -355,6 +372,7 @@ int main(int argc, char** argv) {
         << "\nshots";
     for (const auto& s : d.shots) out << " " << s;
     out << "\nside " << d.sideSeen << "\npick " << d.ownPick << "\nrivalNameShown " << d.rivalNameShownBeforeDecide
+        << "\nlinkClosedAfterRivalLeft " << d.linkClosedAfterRivalLeft
         << "\nmatches " << d.played.size() << "\n";
     for (size_t i = 0; i < d.played.size(); ++i) {
         const Played& p = d.played[i];

@@ -69,7 +69,9 @@ TEST(OnlineEndToEnd, TwoCopiesMeetPlayTheSameMatchAndPart) {
 // A match to its end, back to the select, both pick anew (another character
 // and handicap each) and decide, and a rematch to its end: both copies step
 // the same states, end alike, and the rematch is built from the new picks
-// and a new seed.
+// and a new seed. Then one leaves by Escape while the other is still in its
+// end phase; that one comes back to a select whose link is closed, not to a
+// rematch that waits for a rival who is gone.
 TEST(OnlineEndToEnd, TwoCopiesPlayAMatchAndARematchAlike) {
     TempDir tmp;
     const int port = twoCopiesPort();
@@ -122,6 +124,7 @@ TEST(OnlineEndToEnd, TwoCopiesPlayAMatchAndARematchAlike) {
         EXPECT_EQ(ids[side], report[i]["pick"]);
         EXPECT_EQ(handicaps[side], i == 0 ? "2" : "1");
     }
+    EXPECT_EQ(report[0]["linkClosedAfterRivalLeft"], "1");
 }
 
 } // namespace
