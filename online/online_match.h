@@ -46,3 +46,7 @@ public:
     // (tests make one machine step another command there).
     std::function<void(int commands[2])> beforeStep;
 };
+
+// Tests only: called with each match the online select builds, before it
+// runs (a test puts its own player and end there); never set in play.
+extern std::function<void(CmaingameOnline&)> g_onlineMatchStartHook;

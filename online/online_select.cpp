@@ -16,6 +16,8 @@
 
 #include <cstdlib>
 
+std::function<void(CmaingameOnline&)> g_onlineMatchStartHook;
+
 namespace {
 
 bool pressed(int input) { return g_input.hold[input] == 1; }
@@ -133,10 +135,16 @@ bool CgameApp::onlineSelectScreen() {
             bool lost = false;
             {
                 CmaingameOnline match(ids, handicaps, stage, &peerLink, side);
+                if (g_onlineMatchStartHook) g_onlineMatchStartHook(match);
                 if (match.run()) return true;
                 lost = match.disconnected;
             }
             peerLink.drain();
+            // A rival that left while this machine was still in its end phase
+            // sent "dead" into the match, which read it as the rival's
+            // leaving: closed here as the select closes on "dead", or the
+            // rematch would wait for a rival who is gone.
+            if (peerLink.peerLeft && peerLink.state != CpeerLink::kStateClosed) peerLink.close();
             // A rematch: both pick again; nothing of the rival's is assumed.
             k.forgetRival(side);
             decided = matchPending = false;

@@ -49,6 +49,24 @@ bool linkUp(CpeerLink& link, const OnlineMatchSetup& s, int& side) {
 
 } // namespace
 
+void letComputerPlayLocalSide(CmaingameOnline& match, int level, uint32_t thinkingSeed) {
+    CplayerInput& local = match.inputs[match.localSide];
+    local.controllerType = level;
+    auto thinking = std::make_shared<Crandom>();
+    thinking->seed(thinkingSeed);
+    match.commandSource = [&local, thinking, pendingDrop = -1]() mutable {
+        if (pendingDrop >= 0) return std::exchange(pendingDrop, -1);
+        std::swap(g_random, *thinking);
+        const int c = local.readCommand();
+        std::swap(g_random, *thinking);
+        if (c >= 15 && c <= 19) {
+            pendingDrop = c - 10; // the drop, next frame
+            return c - 5;         // the swap now
+        }
+        return c;
+    };
+}
+
 OnlineMatchOutcome runOnlineMatch(const OnlineMatchSetup& s) {
     OnlineMatchOutcome out;
     platform::UdpShimSettings shimSettings;
@@ -78,22 +96,7 @@ OnlineMatchOutcome runOnlineMatch(const OnlineMatchSetup& s) {
     std::srand(s.seed);
     {
         auto match = std::make_unique<CmaingameOnline>(s.characters, s.handicaps, s.stageIndex, &link, side);
-        CplayerInput& local = match->inputs[side];
-        local.controllerType = s.computerLevel;
-        Crandom thinking;
-        thinking.seed(s.thinkingSeed);
-        int pendingDrop = -1;
-        match->commandSource = [&] {
-            if (pendingDrop >= 0) return std::exchange(pendingDrop, -1);
-            std::swap(g_random, thinking);
-            const int c = local.readCommand();
-            std::swap(g_random, thinking);
-            if (c >= 15 && c <= 19) {
-                pendingDrop = c - 10; // the drop, next frame
-                return c - 5;         // the swap now
-            }
-            return c;
-        };
+        letComputerPlayLocalSide(*match, s.computerLevel, s.thinkingSeed);
 
         match->beforeStep = [&](int commands[2]) {
             // This machine alone steps another command there: a drop added,

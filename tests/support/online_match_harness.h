@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class CmaingameOnline;
+
 struct OnlineMatchSetup {
     std::string characters[2] = {"stigma", "stigma"};
     int handicaps[2] = {0, 0};
@@ -48,6 +50,11 @@ struct OnlineMatchOutcome {
     std::vector<double> frameMs; // real time of each rendered frame
     std::vector<uint64_t> hashes;
 };
+
+// Puts the computer at controller code `level` on the match's local side,
+// thinking with a generator of its own seeded with `thinkingSeed`, its
+// swap-and-drop sent as the swap, then the drop.
+void letComputerPlayLocalSide(CmaingameOnline& match, int level, uint32_t thinkingSeed);
 
 // Runs one peer to the end. Needs the game's data (MatchDataDir) current.
 OnlineMatchOutcome runOnlineMatch(const OnlineMatchSetup& setup);
