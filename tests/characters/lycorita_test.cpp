@@ -9,6 +9,7 @@
 #include "platform/gfx_recording.h"
 #include "tests/support/case_name.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +26,16 @@ namespace {
 using platform::gfx::BlendFactor;
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<Cribrabot*>(o)) out += "Cribrabot";
-        else if (dynamic_cast<Cribra*>(o)) out += "Cribra";
-        else if (dynamic_cast<ClycoShield*>(o)) out += "ClycoShield";
-        else if (dynamic_cast<Corder*>(o)) out += "Corder";
-        else if (dynamic_cast<CmoonCutter*>(o)) out += "CmoonCutter";
-        else if (dynamic_cast<Ckaiten*>(o)) out += "Ckaiten";
-        else if (dynamic_cast<Clycorita_unit*>(o)) out += "Clycorita_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"Cribrabot", dz::test::isA<Cribrabot>},
+        {"Cribra", dz::test::isA<Cribra>},
+        {"ClycoShield", dz::test::isA<ClycoShield>},
+        {"Corder", dz::test::isA<Corder>},
+        {"CmoonCutter", dz::test::isA<CmoonCutter>},
+        {"Ckaiten", dz::test::isA<Ckaiten>},
+        {"Clycorita_unit", dz::test::isA<Clycorita_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
 ClycoritaKit& lycoKit(CharacterArena& arena, int side) { return dynamic_cast<ClycoritaKit&>(arena.kit(side)); }
@@ -657,15 +653,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(LycoritaRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 400u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first.back(), quiet.back());
-    EXPECT_NE(first[10], quiet[10]);
+    dz::test::expectRepeatableHashes(battleHashes, 400, 10);
 }
 
 TEST(LycoritaRuns, TheHashSeesEveryMemberPlayReads) {
@@ -684,11 +672,7 @@ TEST(LycoritaRuns, TheHashSeesEveryMemberPlayReads) {
     auto* gun = arena.firstOf<Ckaiten>(0);
     ASSERT_TRUE(unit && cribra && bot && order && gun);
     ClycoritaKit& kit = lycoKit(arena, 0);
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"unit kaitenCount", [&](int d) { unit->kaitenCount += d; }},
         {"cribra maxRadius", [&](int d) { cribra->maxRadius += d; }},
         {"cribra currentRadius", [&](int d) { cribra->currentRadius += d; }},
@@ -703,12 +687,7 @@ TEST(LycoritaRuns, TheHashSeesEveryMemberPlayReads) {
         {"kit claims", [&](int d) { kit.claims[5] += d; }},
     };
     const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(dz::test::expectEachChangeMovesHash(arena, changes));
     // And the gunner's target link.
     const CobjectHandle<Clives> target = order->target;
     ASSERT_TRUE(target.alive());
@@ -718,23 +697,9 @@ TEST(LycoritaRuns, TheHashSeesEveryMemberPlayReads) {
     EXPECT_EQ(arena.hash(), before);
 }
 
-class LycoritaDraw : public ::testing::Test {
+class LycoritaDraw : public dz::test::CharacterDrawTest {
 protected:
-    void SetUp() override {
-        arena = std::make_unique<CharacterArena>(ArenaSetup{{"lycorita", "lycorita"}});
-        rec = arena->recording();
-        ASSERT_NE(rec, nullptr);
-        g_graphics.states.setBlendMode(0);
-        alpha = rec->state();
-    }
-    bool drawAlone(Clives* obj) {
-        rec->forget();
-        obj->draw();
-        return rec->state() == alpha;
-    }
-    std::unique_ptr<CharacterArena> arena;
-    platform::gfx::RecordingDevice* rec = nullptr;
-    platform::gfx::RenderState alpha;
+    LycoritaDraw() : CharacterDrawTest(ArenaSetup{{"lycorita", "lycorita"}}) {}
 };
 
 TEST_F(LycoritaDraw, EveryDrawingEndsInAlphaBlending) {
@@ -813,28 +778,9 @@ TEST_F(LycoritaDraw, GunnerShowsItsClaimSlotAndUnitItsFrame) {
 // A whole match.
 
 TEST(LycoritaMatch, ComputerPlayersThrowLycoritasAttacks) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "lycorita";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[5] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<Cribra*>(o) != nullptr;
-                seen[1] |= dynamic_cast<ClycoShield*>(o) != nullptr;
-                seen[2] |= dynamic_cast<Corder*>(o) != nullptr;
-                seen[3] |= dynamic_cast<Clycorita_unit*>(o) != nullptr;
-                seen[4] |= dynamic_cast<CmoonCutter*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out = dz::test::expectComputerMatchShows(
+        "lycorita", {dz::test::isA<Cribra>, dz::test::isA<ClycoShield>, dz::test::isA<Corder>,
+                     dz::test::isA<Clycorita_unit>, dz::test::isA<CmoonCutter>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 

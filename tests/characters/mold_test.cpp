@@ -9,6 +9,7 @@
 #include "media/random.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,16 @@ namespace {
 using platform::gfx::BlendFactor;
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<CcoldAssassin*>(o)) out += "CcoldAssassin";
-        else if (dynamic_cast<Chorror*>(o)) out += "Chorror";
-        else if (dynamic_cast<CmoldMirror*>(o)) out += "CmoldMirror";
-        else if (dynamic_cast<CmoldCutter*>(o)) out += "CmoldCutter";
-        else if (dynamic_cast<Cneedle*>(o)) out += "Cneedle";
-        else if (dynamic_cast<CneedleMethod*>(o)) out += "CneedleMethod";
-        else if (dynamic_cast<Cmold_unit*>(o)) out += "Cmold_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"CcoldAssassin", dz::test::isA<CcoldAssassin>},
+        {"Chorror", dz::test::isA<Chorror>},
+        {"CmoldMirror", dz::test::isA<CmoldMirror>},
+        {"CmoldCutter", dz::test::isA<CmoldCutter>},
+        {"Cneedle", dz::test::isA<Cneedle>},
+        {"CneedleMethod", dz::test::isA<CneedleMethod>},
+        {"Cmold_unit", dz::test::isA<Cmold_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
 ArenaSetup moldArena(uint32_t seed = 1) {
@@ -688,15 +684,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(MoldRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 560u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first.back(), quiet.back());
-    EXPECT_NE(first[10], quiet[10]);
+    dz::test::expectRepeatableHashes(battleHashes, 560, 10);
 }
 
 TEST(MoldRuns, TheHashSeesEveryMemberPlayReads) {
@@ -722,11 +710,7 @@ TEST(MoldRuns, TheHashSeesEveryMemberPlayReads) {
     shot.power = 4;
     shot.vy = 3;
 
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"unit state", [&](int d) { unit->state += d; }},
         {"unit timer", [&](int d) { unit->timer += d; }},
         {"assassin locked", [&](int d) { drone->locked += d; }},
@@ -741,13 +725,7 @@ TEST(MoldRuns, TheHashSeesEveryMemberPlayReads) {
                  mirror->caught.pop_back();
          }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(dz::test::expectEachChangeMovesHash(arena, changes));
     // A caught bullet's speed is in the hash too.
     mirror->caught.push_back(shot);
     const uint64_t one = arena.hash();
@@ -756,23 +734,9 @@ TEST(MoldRuns, TheHashSeesEveryMemberPlayReads) {
     mirror->caught.clear();
 }
 
-class MoldDraw : public ::testing::Test {
+class MoldDraw : public dz::test::CharacterDrawTest {
 protected:
-    void SetUp() override {
-        arena = std::make_unique<CharacterArena>(moldArena());
-        rec = arena->recording();
-        ASSERT_NE(rec, nullptr);
-        g_graphics.states.setBlendMode(0);
-        alpha = rec->state();
-    }
-    bool drawAlone(Clives* obj) {
-        rec->forget();
-        obj->draw();
-        return rec->state() == alpha;
-    }
-    std::unique_ptr<CharacterArena> arena;
-    platform::gfx::RecordingDevice* rec = nullptr;
-    platform::gfx::RenderState alpha;
+    MoldDraw() : CharacterDrawTest(moldArena()) {}
 };
 
 TEST_F(MoldDraw, EveryAttackEndsInAlphaBlending) {
@@ -857,28 +821,9 @@ TEST(MoldTeardown, ArenaEndsWithLiveObjects) {
 // A whole match: the computer players' runs reach mold's kit.
 
 TEST(MoldMatch, ComputerPlayersThrowMoldsAttacks) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "mold";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[5] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<CcoldAssassin*>(o) != nullptr;
-                seen[1] |= dynamic_cast<Chorror*>(o) != nullptr;
-                seen[2] |= dynamic_cast<CmoldMirror*>(o) != nullptr;
-                seen[3] |= dynamic_cast<Cmold_unit*>(o) != nullptr;
-                seen[4] |= dynamic_cast<Cneedle*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out = dz::test::expectComputerMatchShows(
+        "mold", {dz::test::isA<CcoldAssassin>, dz::test::isA<Chorror>, dz::test::isA<CmoldMirror>,
+                 dz::test::isA<Cmold_unit>, dz::test::isA<Cneedle>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 

@@ -10,8 +10,8 @@
 #include "platform/gfx_recording.h"
 #include "tests/support/case_name.h"
 #include "tests/support/character_arena.h"
-#include "tests/characters/mirror_check.h"
-#include "tests/characters/side_scope.h"
+#include "tests/support/character_checks.h"
+#include "tests/support/side_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -59,11 +59,7 @@ std::string describe(const Clives* o) {
     return s.str();
 }
 
-std::string describeAll(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (const Clives* o : objs) out += (out.empty() ? "" : "; ") + describe(o);
-    return out;
-}
+std::string describeAll(const std::vector<Clives*>& objs) { return dz::test::describeEach(objs, describe); }
 
 // ---------------------------------------------------------------------------
 // The handler table at strength 1 per cell, chain 1 and chain 5 (T 10).
@@ -384,7 +380,7 @@ TEST_P(NisqMirror, PlayerOneMirrorsPlayerZero) {
     for (int f = 0; f < c.frames; ++f) {
         a.step();
         b.step();
-        mirror_check::expectMirrored(a.objects(0), b.objects(1), f);
+        dz::test::expectMirrored(a.objects(0), b.objects(1), f);
         if (::testing::Test::HasFailure()) return;
     }
 }
@@ -438,15 +434,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(NisqRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 400u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first.back(), quiet.back());
-    EXPECT_NE(first[10], quiet[10]);
+    dz::test::expectRepeatableHashes(battleHashes, 400, 10);
 }
 
 TEST(NisqRuns, TheHashSeesEveryMemberPlayReads) {
@@ -460,42 +448,18 @@ TEST(NisqRuns, TheHashSeesEveryMemberPlayReads) {
     CnISq_unit* unit = arena.firstOf<CnISq_unit>(0);
     ASSERT_NE(unit, nullptr);
 
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply; // +1 changes, -1 undoes
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"mother hit", [&](int) { mother->hit = !mother->hit; }},
         {"fragment corner", [&](int d) { fragment->cornerX[2] += float(d); }},
         {"unit homeX", [&](int d) { unit->homeX += float(d); }},
         {"unit level", [&](int d) { unit->level += d; }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
-class NisqDraw : public ::testing::Test {
+class NisqDraw : public dz::test::CharacterDrawTest {
 protected:
-    void SetUp() override {
-        arena = std::make_unique<CharacterArena>(nisqSetup());
-        rec = arena->recording();
-        ASSERT_NE(rec, nullptr);
-        g_graphics.states.setBlendMode(0);
-        alpha = rec->state();
-    }
-    bool drawAlone(Clives* obj) {
-        rec->forget();
-        obj->draw();
-        return rec->state() == alpha;
-    }
-    std::unique_ptr<CharacterArena> arena;
-    platform::gfx::RecordingDevice* rec = nullptr;
-    platform::gfx::RenderState alpha;
+    NisqDraw() : CharacterDrawTest(nisqSetup()) {}
 };
 
 TEST_F(NisqDraw, FragmentIsAnAdditiveFanFadingWithAge) {
@@ -545,27 +509,9 @@ TEST_F(NisqDraw, UnitShowsFromAgeFortyFiveAndBeamsAreLines) {
 // A whole match: runs cleared by the computer players reach nISq's kit.
 
 TEST(NisqMatch, ComputerPlayersFireNisqsAttacks) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "nISq";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[4] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<Claser*>(o) != nullptr;
-                seen[1] |= dynamic_cast<CwideLaser*>(o) != nullptr;
-                seen[2] |= dynamic_cast<CasMatter*>(o) != nullptr;
-                seen[3] |= dynamic_cast<CnISq_unit*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 4; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out =
+        dz::test::expectComputerMatchShows("nISq", {dz::test::isA<Claser>, dz::test::isA<CwideLaser>,
+                                                    dz::test::isA<CasMatter>, dz::test::isA<CnISq_unit>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "media/draw_context.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 #include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +27,14 @@ using platform::gfx::BlendFactor;
 // The class names of objects, in order ("-" for anything not of stigma or
 // the default kit).
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<Czan*>(o)) out += "Czan";
-        else if (dynamic_cast<CbokkenShield*>(o)) out += "CbokkenShield";
-        else if (dynamic_cast<CbokkenMatter*>(o)) out += "CbokkenMatter";
-        else if (dynamic_cast<Cbzan*>(o)) out += "Cbzan";
-        else if (dynamic_cast<Cstigma_unit*>(o)) out += "Cstigma_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"Czan", dz::test::isA<Czan>},
+        {"CbokkenShield", dz::test::isA<CbokkenShield>},
+        {"CbokkenMatter", dz::test::isA<CbokkenMatter>},
+        {"Cbzan", dz::test::isA<Cbzan>},
+        {"Cstigma_unit", dz::test::isA<Cstigma_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
 // ---------------------------------------------------------------------------
@@ -583,16 +579,8 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(StigmaRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 400u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
     // The hash sees the attacks: a run without them differs.
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first.back(), quiet.back());
-    EXPECT_NE(first[10], quiet[10]);
+    dz::test::expectRepeatableHashes(battleHashes, 400, 10);
 }
 
 // A draw that wrote any member play reads would show in the hash of that
@@ -615,13 +603,9 @@ TEST(StigmaRuns, TheHashSeesEveryMemberPlayReads) {
     CinertDrone* drone = arena.firstOf<CinertDrone>(1);
     ASSERT_TRUE(unit && zan && matter && curse && drone);
 
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply; // +1 changes, -1 undoes
-    };
     const CtagSet droneTags = drone->tags;
     const CcontactMemory memory = drone->contactMemory;
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"unit stateFrames", [&](int d) { unit->stateFrames += d; }},
         {"unit searchDelay", [&](int d) { unit->searchDelay += d; }},
         {"unit found", [&](int) { unit->found = !unit->found; }},
@@ -662,33 +646,10 @@ TEST(StigmaRuns, TheHashSeesEveryMemberPlayReads) {
                  arena.effects().pop_back();
          }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
-class StigmaDraw : public ::testing::Test {
-protected:
-    void SetUp() override {
-        arena = std::make_unique<CharacterArena>();
-        rec = arena->recording();
-        ASSERT_NE(rec, nullptr);
-        g_graphics.states.setBlendMode(0);
-        alpha = rec->state();
-    }
-    // Draws the object alone; true when it ended in alpha blending.
-    bool drawAlone(Clives* obj) {
-        rec->forget();
-        obj->draw();
-        return rec->state() == alpha;
-    }
-    std::unique_ptr<CharacterArena> arena;
-    platform::gfx::RecordingDevice* rec = nullptr;
-    platform::gfx::RenderState alpha;
+class StigmaDraw : public dz::test::CharacterDrawTest {
 };
 
 TEST_F(StigmaDraw, ZanTrailAndHeadAdditive) {

@@ -8,6 +8,7 @@
 #include "characters/mind_pulse.h"
 #include "characters/stigma.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,16 @@
 namespace {
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<CtrapDoor*>(o)) out += "CtrapDoor";
-        else if (dynamic_cast<Caccident*>(o)) out += "Caccident";
-        else if (dynamic_cast<CvacuumFactor*>(o)) out += "CvacuumFactor";
-        else if (dynamic_cast<CvacuumGuard*>(o)) out += "CvacuumGuard";
-        else if (dynamic_cast<Cvacuum*>(o)) out += "Cvacuum";
-        else if (dynamic_cast<Cgarbage*>(o)) out += "Cgarbage";
-        else if (dynamic_cast<CTRE_unit*>(o)) out += "CTRE_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"CtrapDoor", dz::test::isA<CtrapDoor>},
+        {"Caccident", dz::test::isA<Caccident>},
+        {"CvacuumFactor", dz::test::isA<CvacuumFactor>},
+        {"CvacuumGuard", dz::test::isA<CvacuumGuard>},
+        {"Cvacuum", dz::test::isA<Cvacuum>},
+        {"Cgarbage", dz::test::isA<Cgarbage>},
+        {"CTRE_unit", dz::test::isA<CTRE_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
 ArenaSetup treArena(uint32_t seed = 1) {
@@ -534,11 +530,7 @@ TEST(TREruns, TheHashSeesEveryMemberPlayReads) {
     CmindShot* shot = arena.firstOf<CmindShot>(0);
     CmindPulse* pulse = arena.firstOf<CmindPulse>(0);
     ASSERT_TRUE(unit && can && mine && vacuum && shot && pulse);
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"unit canStates", [&](int d) { unit->canStates[5] += d; }},
         {"unit hideIndex", [&](int d) { unit->hideIndex += d; }},
         {"unit popOffset", [&](int d) { unit->popOffset += d; }},
@@ -561,41 +553,16 @@ TEST(TREruns, TheHashSeesEveryMemberPlayReads) {
                  pulse->held.reset();
          }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
 // ---------------------------------------------------------------------------
 // A whole match: the computer players' runs reach TRE's kit.
 
 TEST(TREmatch, ComputerPlayersUseTREsAttacksAndUnit) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "TRE";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[5] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<CtrapDoor*>(o) != nullptr;
-                seen[1] |= dynamic_cast<Caccident*>(o) != nullptr;
-                seen[2] |= dynamic_cast<Cvacuum*>(o) != nullptr;
-                seen[3] |= dynamic_cast<CTRE_unit*>(o) != nullptr;
-                seen[4] |= dynamic_cast<CmindPulse*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    dz::test::expectComputerMatchShows("TRE",
+                                       {dz::test::isA<CtrapDoor>, dz::test::isA<Caccident>, dz::test::isA<Cvacuum>,
+                                        dz::test::isA<CTRE_unit>, dz::test::isA<CmindPulse>});
 }
 
 } // namespace

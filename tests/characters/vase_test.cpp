@@ -10,6 +10,7 @@
 #include "media/random.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +24,15 @@
 namespace {
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<CvaseFlower*>(o)) out += "CvaseFlower";
-        else if (dynamic_cast<Chascoralgun*>(o)) out += "Chascoralgun";
-        else if (dynamic_cast<CseedBullet*>(o)) out += "CseedBullet";
-        else if (dynamic_cast<CslySeed*>(o)) out += "CslySeed";
-        else if (dynamic_cast<Csly*>(o)) out += "Csly";
-        else if (dynamic_cast<Cvase_unit*>(o)) out += "Cvase_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"CvaseFlower", dz::test::isA<CvaseFlower>},
+        {"Chascoralgun", dz::test::isA<Chascoralgun>},
+        {"CseedBullet", dz::test::isA<CseedBullet>},
+        {"CslySeed", dz::test::isA<CslySeed>},
+        {"Csly", dz::test::isA<Csly>},
+        {"Cvase_unit", dz::test::isA<Cvase_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
 ArenaSetup vaseArena(uint32_t seed = 1) {
@@ -635,15 +631,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(VaseRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 500u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first.back(), quiet.back());
-    EXPECT_NE(first[10], quiet[10]);
+    dz::test::expectRepeatableHashes(battleHashes, 500, 10);
 }
 
 TEST(VaseRuns, TheHashSeesEveryMemberPlayReads) {
@@ -658,13 +646,9 @@ TEST(VaseRuns, TheHashSeesEveryMemberPlayReads) {
     Csly* segment = arena.objectsOf<Csly>(0).back();
     ASSERT_TRUE(flower && gun && segment && segment != seed);
 
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
     Chex* cells = flower->rowCells;
     Csly* line = segment->lineParent;
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"flower absorbed", [&](int d) { flower->absorbed += d; }},
         {"flower rowCells", [&](int d) { flower->rowCells = d > 0 ? nullptr : cells; }},
         {"gun leaving", [&](int) { gun->leaving = !gun->leaving; }},
@@ -676,32 +660,12 @@ TEST(VaseRuns, TheHashSeesEveryMemberPlayReads) {
         {"segment generation", [&](int d) { segment->generation += d; }},
         {"segment lineParent", [&](int d) { segment->lineParent = d > 0 ? nullptr : line; }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
-class VaseDraw : public ::testing::Test {
+class VaseDraw : public dz::test::CharacterDrawTest {
 protected:
-    void SetUp() override {
-        arena = std::make_unique<CharacterArena>(vaseArena());
-        rec = arena->recording();
-        ASSERT_NE(rec, nullptr);
-        g_graphics.states.setBlendMode(0);
-        alpha = rec->state();
-    }
-    bool drawAlone(Clives* obj) {
-        rec->forget();
-        obj->draw();
-        return rec->state() == alpha;
-    }
-    std::unique_ptr<CharacterArena> arena;
-    platform::gfx::RecordingDevice* rec = nullptr;
-    platform::gfx::RenderState alpha;
+    VaseDraw() : CharacterDrawTest(vaseArena()) {}
 };
 
 TEST_F(VaseDraw, EveryObjectEndsInAlphaBlending) {
@@ -750,28 +714,9 @@ TEST(VaseTeardown, ArenaEndsWithLiveObjects) {
 // A whole match: the computer players' runs reach vase's kit.
 
 TEST(VaseMatch, ComputerPlayersThrowVasesAttacks) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "vase";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[5] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<CslySeed*>(o) != nullptr;
-                seen[1] |= dynamic_cast<Chascoralgun*>(o) != nullptr;
-                seen[2] |= dynamic_cast<CvaseFlower*>(o) != nullptr;
-                seen[3] |= dynamic_cast<Cvase_unit*>(o) != nullptr;
-                seen[4] |= dynamic_cast<CseedBullet*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out = dz::test::expectComputerMatchShows(
+        "vase", {dz::test::isA<CslySeed>, dz::test::isA<Chascoralgun>, dz::test::isA<CvaseFlower>,
+                 dz::test::isA<Cvase_unit>, dz::test::isA<CseedBullet>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 
