@@ -480,24 +480,8 @@ TEST_P(FersaMirror, PlayerOneMirrorsPlayerZero) {
         stackColumn(a, 1, 2);
         stackColumn(b, 0, 2);
     }
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        const auto describe = [](const CobjectList& list) {
-            std::string out;
-            for (const auto& e : list)
-                out += std::string(typeid(*e).name()) + " (" + std::to_string(e->getX(false)) + ", " +
-                       std::to_string(e->getY(false)) + ") age " + std::to_string(e->age) + "\n";
-            return out;
-        };
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f << "\n" << describe(la) << "--\n" << describe(lb);
-        auto ib = lb.begin();
-        for (auto ia = la.begin(); ia != la.end(); ++ia, ++ib) {
-            const Clives& oa = **ia;
-            const Clives& ob = **ib;
-            ASSERT_EQ(typeid(oa), typeid(ob));
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        dz::test::expectPairedInOrder(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             // The mother has no place; the unit's skewer picks a random
             // column; fan shots start at whole units, truncated toward 0.
             // The two wall fires stand at both walls for either player.
@@ -514,9 +498,8 @@ TEST_P(FersaMirror, PlayerOneMirrorsPlayerZero) {
             EXPECT_NEAR(oa.vy, -ob.vy, 0.001) << typeid(oa).name() << " frame " << f;
             EXPECT_EQ(oa.hp, ob.hp);
             EXPECT_EQ(oa.power, ob.power);
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, FersaMirror,

@@ -454,21 +454,12 @@ TEST_P(LoscodMirror, PlayerOneMirrorsPlayerZero) {
     CharacterArena a(loscodArena()), b(loscodArena());
     a.fire(0, CharacterArena::runEvent(0, c.value, c.direction, 3, 1, 1));
     b.fire(1, CharacterArena::runEvent(1, c.value, c.direction, 3, 1, 1));
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        auto ib = lb.begin();
-        for (auto ia = la.begin(); ia != la.end(); ++ia, ++ib) {
-            const Clives& oa = **ia;
-            const Clives& ob = **ib;
-            ASSERT_EQ(typeid(oa), typeid(ob));
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        dz::test::expectPairedInOrder(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             // Curses drop at random places. The unit hops to the same x for
             // both players. Starting points are whole units, so a drone
             // near a side wall may bounce a frame apart.
-            if (dynamic_cast<const CdogCurse*>(&oa)) continue;
+            if (dynamic_cast<const CdogCurse*>(&oa)) return;
             const auto nearWall = [](const Clives& o) { return o.x < o.radius + 4 || o.x > 192 - o.radius - 4; };
             const bool compareX = !dynamic_cast<const Closcod_unit*>(&oa) && !nearWall(oa) && !nearWall(ob);
             if (compareX) {
@@ -480,9 +471,8 @@ TEST_P(LoscodMirror, PlayerOneMirrorsPlayerZero) {
             EXPECT_EQ(oa.hp, ob.hp);
             EXPECT_EQ(oa.power, ob.power);
             EXPECT_EQ(oa.collidable, ob.collidable);
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, LoscodMirror,

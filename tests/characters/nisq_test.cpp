@@ -377,12 +377,8 @@ TEST_P(NisqMirror, PlayerOneMirrorsPlayerZero) {
         a.placeDrone(1, 48, 420);
         b.placeDrone(0, 192 - 48, 768 - 420);
     }
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        dz::test::expectMirrored(a.objects(0), b.objects(1), f);
-        if (::testing::Test::HasFailure()) return;
-    }
+    dz::test::stepTogether(a, b, c.frames,
+                           [&](int f) { dz::test::expectMirrored(a.objects(0), b.objects(1), f); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, NisqMirror,

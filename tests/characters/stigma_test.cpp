@@ -522,26 +522,16 @@ TEST_P(StigmaMirror, PlayerOneMirrorsPlayerZero) {
         a.placeDrone(1, 60, 200);
         b.placeDrone(0, 192 - 60, 768 - 200);
     }
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        auto ib = lb.begin();
-        for (auto ia = la.begin(); ia != la.end(); ++ia, ++ib) {
-            const Clives& oa = **ia;
-            const Clives& ob = **ib;
-            ASSERT_EQ(typeid(oa), typeid(ob));
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        dz::test::expectPairedInOrder(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             EXPECT_NEAR(oa.getX(false), 192 - ob.getX(false), 0.01) << typeid(oa).name() << " frame " << f;
             EXPECT_NEAR(oa.getY(false), 768 - ob.getY(false), 0.01) << typeid(oa).name() << " frame " << f;
             EXPECT_NEAR(oa.vx, -ob.vx, 0.001) << typeid(oa).name() << " frame " << f;
             EXPECT_NEAR(oa.vy, -ob.vy, 0.001) << typeid(oa).name() << " frame " << f;
             EXPECT_EQ(oa.hp, ob.hp);
             EXPECT_EQ(oa.power, ob.power);
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, StigmaMirror,
@@ -711,27 +701,9 @@ TEST_F(StigmaDraw, MatterBlinksRedWhileStunned) {
 // A whole match: runs cleared by the computer players reach stigma's kit.
 
 TEST(StigmaMatch, ComputerPlayersThrowStigmasAttacks) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "stigma";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[2][4] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[side][0] |= dynamic_cast<Czan*>(o) != nullptr;
-                seen[side][1] |= dynamic_cast<CbokkenShield*>(o) != nullptr;
-                seen[side][2] |= dynamic_cast<CbokkenMatter*>(o) != nullptr;
-                seen[side][3] |= dynamic_cast<Cstigma_unit*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 4; ++kind) EXPECT_TRUE(seen[0][kind] || seen[1][kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out = dz::test::expectComputerMatchShows(
+        "stigma", {dz::test::isA<Czan>, dz::test::isA<CbokkenShield>, dz::test::isA<CbokkenMatter>,
+                   dz::test::isA<Cstigma_unit>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 

@@ -432,16 +432,8 @@ TEST_P(TREmirror, PlayerOneMirrorsPlayerZero) {
     b.fire(1, eb);
     a.placeDrone(1, 60, 250);
     b.placeDrone(0, 192 - 60, 768 - 250);
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        for (auto ia = la.begin(), ib = lb.begin(); ia != la.end(); ++ia, ++ib) {
-            const Clives& oa = **ia;
-            const Clives& ob = **ib;
-            ASSERT_EQ(typeid(oa), typeid(ob));
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        dz::test::expectPairedInOrder(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             EXPECT_NEAR(oa.getX(false), 192 - ob.getX(false), 0.01) << typeid(oa).name() << " frame " << f;
             EXPECT_NEAR(oa.getY(false), 768 - ob.getY(false), c.tolerance) << typeid(oa).name() << " frame " << f;
             if (c.tolerance < 0.1f) {
@@ -449,9 +441,8 @@ TEST_P(TREmirror, PlayerOneMirrorsPlayerZero) {
             }
             EXPECT_EQ(oa.hp, ob.hp);
             EXPECT_EQ(oa.power, ob.power);
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, TREmirror,
