@@ -567,6 +567,16 @@ TEST_P(LycoritaMirror, PlayerOneMirrorsPlayerZero) {
         a.fire(0, CharacterArena::runEvent(0, 5, kRunDiagonal, 3, 2, 0));
         b.fire(1, CharacterArena::runEvent(1, 5, kRunDiagonal, 3, 2, 0));
     }
+    const auto partners = [](const Clives& oa, const Clives& ob) {
+        // Shots start at whole-unit positions, truncated toward zero:
+        // mirrored, they may differ by one.
+        const bool truncated = dynamic_cast<const Cshot*>(&oa) || dynamic_cast<const CmoonCutter*>(&oa);
+        const float near = truncated ? 1.01f : 0.02f;
+        return std::fabs(oa.getX(false) - (192 - ob.getX(false))) < near &&
+               std::fabs(oa.getY(false) - (768 - ob.getY(false))) < near && std::fabs(oa.vx + ob.vx) < 0.002f &&
+               std::fabs(oa.vy + ob.vy) < 0.002f && oa.hp == ob.hp && oa.power == ob.power &&
+               oa.radius == ob.radius;
+    };
     for (int f = 0; f < c.frames; ++f) {
         if (f == 40 && c.value == 5 && c.direction == kRunDiagonal) {
             a.fire(0, CharacterArena::runEvent(0, 6, kRunHorizontal, 3, 0, 3));
@@ -574,32 +584,7 @@ TEST_P(LycoritaMirror, PlayerOneMirrorsPlayerZero) {
         }
         a.step();
         b.step();
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        std::vector<bool> used(lb.size(), false);
-        for (const auto& ea : la) {
-            const Clives& oa = *ea;
-            bool matched = false;
-            std::size_t i = 0;
-            for (auto ib = lb.begin(); ib != lb.end() && !matched; ++ib, ++i) {
-                const Clives& ob = **ib;
-                if (used[i] || typeid(oa) != typeid(ob)) continue;
-                // Shots start at whole-unit positions, truncated toward zero:
-                // mirrored, they may differ by one.
-                const bool truncated = dynamic_cast<const Cshot*>(&oa) || dynamic_cast<const CmoonCutter*>(&oa);
-                const float near = truncated ? 1.01f : 0.02f;
-                if (std::fabs(oa.getX(false) - (192 - ob.getX(false))) < near &&
-                    std::fabs(oa.getY(false) - (768 - ob.getY(false))) < near &&
-                    std::fabs(oa.vx + ob.vx) < 0.002f && std::fabs(oa.vy + ob.vy) < 0.002f && oa.hp == ob.hp &&
-                    oa.power == ob.power && oa.radius == ob.radius) {
-                    used[i] = true;
-                    matched = true;
-                }
-            }
-            ASSERT_TRUE(matched) << typeid(oa).name() << " at " << oa.getX(false) << ", " << oa.getY(false)
-                                 << " frame " << f;
-        }
+        ASSERT_NO_FATAL_FAILURE(dz::test::expectPartnered(a.objects(0), b.objects(1), f, partners));
     }
 }
 

@@ -397,31 +397,17 @@ TEST_P(NortermMirror, PlayerOneMirrorsPlayerZero) {
         else arena.placeDrone(0, 192 - c.targetX, 768 - 200, 100000, c.targetRadius);
     }
     std::size_t most = 0;
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        std::vector<Clives*> la, lb;
-        for (auto& entry : a.objects(0)) la.push_back(entry.get());
-        for (auto& entry : b.objects(1)) lb.push_back(entry.get());
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        most = std::max(most, la.size());
-        std::vector<bool> used(lb.size(), false);
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        most = std::max(most, a.objects(0).size());
         const bool withX = f < c.xUntil;
-        for (Clives* oa : la) {
-            bool found = false;
-            for (std::size_t j = 0; j < lb.size() && !found; ++j) {
-                Clives* ob = lb[j];
-                if (used[j] || typeid(*oa) != typeid(*ob)) continue;
-                // Within 2: split rocks start at truncated places.
-                if ((!withX || (std::fabs(oa->getX(false) - (192 - ob->getX(false))) <= 2.01f &&
-                                std::fabs(oa->vx + ob->vx) < 0.01f)) &&
-                    std::fabs(oa->getY(false) - (768 - ob->getY(false))) <= 2.01f &&
-                    std::fabs(oa->vy + ob->vy) < 0.01f && oa->hp == ob->hp && oa->power == ob->power)
-                    used[j] = found = true;
-            }
-            ASSERT_TRUE(found) << typeid(*oa).name() << " at " << oa->x << ", " << oa->y << " frame " << f;
-        }
-    }
+        dz::test::expectPartnered(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
+            // Within 2: split rocks start at truncated places.
+            return (!withX || (std::fabs(oa.getX(false) - (192 - ob.getX(false))) <= 2.01f &&
+                               std::fabs(oa.vx + ob.vx) < 0.01f)) &&
+                   std::fabs(oa.getY(false) - (768 - ob.getY(false))) <= 2.01f && std::fabs(oa.vy + ob.vy) < 0.01f &&
+                   oa.hp == ob.hp && oa.power == ob.power;
+        });
+    });
     EXPECT_GT(most, 1u); // the rock split, the unit pulsed
 }
 

@@ -499,29 +499,15 @@ TEST_P(ZunuMirror, PlayerOneMirrorsPlayerZero) {
             else arena.placeDrone(0, 192 - 60, 768 - 200);
         }
     }
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        std::vector<Clives*> la, lb;
-        for (auto& entry : a.objects(0)) la.push_back(entry.get());
-        for (auto& entry : b.objects(1)) lb.push_back(entry.get());
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        std::vector<bool> used(lb.size(), false);
-        for (Clives* oa : la) {
-            bool found = false;
-            for (std::size_t j = 0; j < lb.size() && !found; ++j) {
-                Clives* ob = lb[j];
-                if (used[j] || typeid(*oa) != typeid(*ob)) continue;
-                // Positions within 2: new objects start at truncated places.
-                if (std::fabs(oa->getX(false) - (192 - ob->getX(false))) <= 2.01f &&
-                    std::fabs(oa->getY(false) - (768 - ob->getY(false))) <= c.yTolerance &&
-                    std::fabs(oa->vx + ob->vx) < 0.01f && std::fabs(oa->vy + ob->vy) < 0.01f && oa->hp == ob->hp &&
-                    oa->power == ob->power)
-                    used[j] = found = true;
-            }
-            ASSERT_TRUE(found) << typeid(*oa).name() << " at " << oa->x << ", " << oa->y << " frame " << f;
-        }
-    }
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        dz::test::expectPartnered(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
+            // Positions within 2: new objects start at truncated places.
+            return std::fabs(oa.getX(false) - (192 - ob.getX(false))) <= 2.01f &&
+                   std::fabs(oa.getY(false) - (768 - ob.getY(false))) <= c.yTolerance &&
+                   std::fabs(oa.vx + ob.vx) < 0.01f && std::fabs(oa.vy + ob.vy) < 0.01f && oa.hp == ob.hp &&
+                   oa.power == ob.power;
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, ZunuMirror,
