@@ -47,24 +47,14 @@ ArenaSetup ancieArena(uint32_t seed = 1) {
 // ---------------------------------------------------------------------------
 // The handler table.
 
-struct TableCase {
-    int value;
-    int direction;
-    bool summary;
-    const char* made;
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) {
-    *os << "value " << c.value << " dir " << c.direction << (c.summary ? " summary" : " cell");
-}
+using TableCase = dz::test::KindTableCase;
 
 class AncieTable : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(AncieTable, ColumnMakesItsObjects) {
     const TableCase& c = GetParam();
     CharacterArena arena(ancieArena());
-    const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0)
-                                     : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1);
+    const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary);
     EXPECT_EQ(kindsOf(arena.fire(0, e)), c.made);
 }
 
@@ -81,12 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{7, kRunDiagonal, false, ""}, TableCase{7, kRunVertical, true, "Cancie_unit"},
                       TableCase{7, kRunHorizontal, true, "Cancie_unit"},
                       TableCase{7, kRunDiagonal, true, "Cancie_unit"}),
-    [](const auto& info) {
-        const char* run = info.param.direction == kRunVertical     ? "vertical"
-                          : info.param.direction == kRunHorizontal ? "horizontal"
-                                                                   : "diagonal";
-        return "value" + std::to_string(info.param.value) + "_" + run + (info.param.summary ? "_summary" : "_cells");
-    });
+    dz::test::TableCellName());
 
 TEST(AncieKit, MadeForItsIdOnly) {
     auto kit = makeCharacterKit("ancie");

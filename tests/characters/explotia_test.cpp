@@ -100,8 +100,7 @@ TEST_P(ExplotiaTable, ColumnMakesItsObjects) {
         if (c.withBastet) {
             ASSERT_NE(raiseBastet(arena, 0), nullptr);
         }
-        const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0, chain)
-                                         : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1, chain);
+        const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary, chain);
         EXPECT_EQ(kindsOf(arena.fire(0, e)), chain == 5 ? c.madeAtChain5 : c.made) << "chain " << chain;
     }
 }

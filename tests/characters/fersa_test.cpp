@@ -61,8 +61,7 @@ TEST_P(FersaTable, ColumnMakesItsObjects) {
     const FigureCase& c = GetParam();
     CharacterArena arena(fersaArena());
     // Summaries: a run of three plain cells (strength 3); cells: strength 1.
-    const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0, c.chain)
-                                     : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1, c.chain);
+    const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary, c.chain);
     const auto made = arena.fire(0, e);
     EXPECT_EQ(kindsOf(made), c.made);
     for (Clives* o : made) {

@@ -61,17 +61,7 @@ T* spawnOn(CharacterArena& arena, int side, Make make) {
 // ---------------------------------------------------------------------------
 // The handler table.
 
-struct TableCase {
-    int value;
-    int direction;
-    bool summary;
-    const char* made;
-    const char* madeAtChain5 = nullptr; // when it differs
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) {
-    *os << "value " << c.value << " dir " << c.direction << (c.summary ? " summary" : " cell");
-}
+using TableCase = dz::test::KindTableCase;
 
 class LycoritaTable : public ::testing::TestWithParam<TableCase> {};
 
@@ -79,8 +69,7 @@ TEST_P(LycoritaTable, ColumnMakesItsObjectsAndCountsLaunches) {
     const TableCase& c = GetParam();
     for (int chain : {1, 5}) {
         CharacterArena arena(ArenaSetup{{"lycorita", "lycorita"}});
-        const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0, chain)
-                                         : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1, chain);
+        const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary, chain);
         EXPECT_EQ(kindsOf(arena.fire(0, e)), chain == 5 && c.madeAtChain5 ? c.madeAtChain5 : c.made)
             << "chain " << chain;
         // Only the three attacks count as launches.
@@ -104,12 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{7, kRunVertical, false, ""}, TableCase{7, kRunVertical, true, "Clycorita_unit"},
                       TableCase{7, kRunHorizontal, true, "Clycorita_unit"},
                       TableCase{7, kRunDiagonal, true, "Clycorita_unit"}),
-    [](const auto& info) {
-        const char* run = info.param.direction == kRunVertical     ? "vertical"
-                          : info.param.direction == kRunHorizontal ? "horizontal"
-                                                                   : "diagonal";
-        return "value" + std::to_string(info.param.value) + "_" + run + (info.param.summary ? "_summary" : "_cells");
-    });
+    dz::test::TableCellName());
 
 TEST(LycoritaKit, MadeForItsIdWithItsMembersZeroed) {
     auto kit = makeCharacterKit("lycorita");

@@ -80,8 +80,7 @@ class NisqTable : public ::testing::TestWithParam<TableCase> {};
 TEST_P(NisqTable, ColumnMakesItsObjects) {
     const TableCase& c = GetParam();
     CharacterArena arena(nisqSetup());
-    const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0, c.chain)
-                                     : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1, c.chain);
+    const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary, c.chain);
     EXPECT_EQ(describeAll(arena.fire(0, e)), c.made);
 }
 

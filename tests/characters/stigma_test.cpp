@@ -40,24 +40,14 @@ std::string kindsOf(const std::vector<Clives*>& objs) {
 // ---------------------------------------------------------------------------
 // The handler table: what each column of each value makes.
 
-struct TableCase {
-    int value;
-    int direction;
-    bool summary;
-    const char* made; // kinds in spawn order, "" for nothing
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) {
-    *os << "value " << c.value << " dir " << c.direction << (c.summary ? " summary" : " cell");
-}
+using TableCase = dz::test::KindTableCase;
 
 class StigmaTable : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(StigmaTable, ColumnMakesItsObjects) {
     const TableCase& c = GetParam();
     CharacterArena arena;
-    const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0)
-                                     : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1);
+    const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary);
     EXPECT_EQ(kindsOf(arena.fire(0, e)), c.made);
 }
 
@@ -77,13 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Special runs summon the unit.
         TableCase{7, kRunVertical, true, "Cstigma_unit"}, TableCase{7, kRunHorizontal, true, "Cstigma_unit"},
         TableCase{7, kRunDiagonal, true, "Cstigma_unit"}, TableCase{7, kRunVertical, false, ""}),
-    [](const auto& info) {
-        const char* run = info.param.direction == kRunVertical     ? "vertical"
-                          : info.param.direction == kRunHorizontal ? "horizontal"
-                                                                   : "diagonal";
-        return "value" + std::to_string(info.param.value) + "_" + run +
-               (info.param.summary ? "_summary" : "_cells");
-    });
+    dz::test::TableCellName());
 
 TEST(StigmaKit, MadeForItsIdOnly) {
     auto kit = makeCharacterKit("stigma");

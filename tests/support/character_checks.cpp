@@ -33,6 +33,20 @@ std::string describeEach(const std::vector<Clives*>& objs, const std::function<s
     return out;
 }
 
+CattackEvent tableEvent(int side, int value, int direction, bool summary, int chain) {
+    return summary ? CharacterArena::runEvent(side, value, direction, 3, 2, 0, chain)
+                   : CharacterArena::cellEvent(side, value, direction, 2, 1, chain);
+}
+
+void PrintTo(const KindTableCase& c, std::ostream* os) {
+    *os << "value " << c.value << " dir " << c.direction << (c.summary ? " summary" : " cell");
+}
+
+std::string TableCellName::cellName(int value, int direction, bool summary) {
+    const char* run = direction == kRunVertical ? "vertical" : direction == kRunHorizontal ? "horizontal" : "diagonal";
+    return "value" + std::to_string(value) + "_" + run + (summary ? "_summary" : "_cells");
+}
+
 void stepTogether(CharacterArena& a, CharacterArena& b, int frames, const std::function<void(int)>& check) {
     for (int f = 0; f < frames; ++f) {
         a.step();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -43,6 +44,33 @@ std::string kindsOf(const std::vector<Clives*>& objs, const std::vector<NamedKin
 // Each object described and joined by "; ", for tables that check more than
 // the kind of what an attack made.
 std::string describeEach(const std::vector<Clives*>& objs, const std::function<std::string(const Clives*)>& describe);
+
+// --- The kit's handler table.
+
+// The event of one table cell: the summary of a run of three from column 2,
+// row 0, or one of its cells at (2, 1), so every kit is probed alike.
+CattackEvent tableEvent(int side, int value, int direction, bool summary, int chain = 1);
+
+// A table cell and the kinds its handler makes, in spawn order ("" for
+// nothing); `madeAtChain5` where a chain of five makes something else.
+struct KindTableCase {
+    int value;
+    int direction;
+    bool summary;
+    const char* made;
+    const char* madeAtChain5 = nullptr;
+};
+void PrintTo(const KindTableCase& c, std::ostream* os);
+
+// Names a table case by its cell ("value2_vertical_cells"), which is what
+// tells the cases apart.
+struct TableCellName {
+    template <class P>
+    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+        return cellName(info.param.value, info.param.direction, info.param.summary);
+    }
+    static std::string cellName(int value, int direction, bool summary);
+};
 
 // --- Mirror symmetry of two runs, one fired for player 0 in `a` and one for
 // player 1 in `b`.
