@@ -37,12 +37,7 @@ std::string kindsOf(const std::vector<Clives*>& objs) {
     return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup ancieArena(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "ancie";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup ancieArena(uint32_t seed = 1) { return dz::test::bothSides("ancie", seed); }
 
 // ---------------------------------------------------------------------------
 // The handler table.

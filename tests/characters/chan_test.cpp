@@ -29,12 +29,7 @@ namespace {
 
 using platform::gfx::BlendFactor;
 
-ArenaSetup chanSetup(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "chan";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup chanSetup(uint32_t seed = 1) { return dz::test::bothSides("chan", seed); }
 
 std::string describe(const Clives* o) {
     std::ostringstream s;

@@ -50,11 +50,7 @@ std::string repeat(const std::string& word, int n) {
     return out;
 }
 
-ArenaSetup explotiaArena(uint32_t seed = 1) {
-    ArenaSetup setup{{"explotia", "explotia"}};
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup explotiaArena(uint32_t seed = 1) { return dz::test::bothSides("explotia", seed); }
 
 CexplotiaKit& exKit(CharacterArena& arena, int side) { return dynamic_cast<CexplotiaKit&>(arena.kit(side)); }
 

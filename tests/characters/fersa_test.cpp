@@ -31,12 +31,7 @@ std::string kindsOf(const std::vector<Clives*>& objs) {
     return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup fersaArena(uint32_t seed = 1) {
-    ArenaSetup s;
-    s.characters[0] = s.characters[1] = "fersa";
-    s.seed = seed;
-    return s;
-}
+ArenaSetup fersaArena(uint32_t seed = 1) { return dz::test::bothSides("fersa", seed); }
 
 // ---------------------------------------------------------------------------
 // The handler table and the figures of what each column makes.

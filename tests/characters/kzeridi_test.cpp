@@ -30,12 +30,7 @@ std::string kindsOf(const std::vector<Clives*>& objs) {
     return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup kzeridiArena(uint32_t seed = 1) {
-    ArenaSetup s;
-    s.characters[0] = s.characters[1] = "kZeridi";
-    s.seed = seed;
-    return s;
-}
+ArenaSetup kzeridiArena(uint32_t seed = 1) { return dz::test::bothSides("kZeridi", seed); }
 
 // ---------------------------------------------------------------------------
 // The handler table at strength 3.

@@ -31,12 +31,7 @@ std::string kindsOf(const std::vector<Clives*>& objs) {
     return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup loscodArena(uint32_t seed = 1) {
-    ArenaSetup s;
-    s.characters[0] = s.characters[1] = "loscod";
-    s.seed = seed;
-    return s;
-}
+ArenaSetup loscodArena(uint32_t seed = 1) { return dz::test::bothSides("loscod", seed); }
 
 constexpr float kDegree = 0.017453292f;
 

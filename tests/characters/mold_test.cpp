@@ -37,12 +37,7 @@ std::string kindsOf(const std::vector<Clives*>& objs) {
     return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup moldArena(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "mold";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup moldArena(uint32_t seed = 1) { return dz::test::bothSides("mold", seed); }
 
 // ---------------------------------------------------------------------------
 // The handler table.

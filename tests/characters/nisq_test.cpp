@@ -28,12 +28,7 @@ namespace {
 using platform::gfx::BlendFactor;
 
 // Both sides play nISq.
-ArenaSetup nisqSetup(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "nISq";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup nisqSetup(uint32_t seed = 1) { return dz::test::bothSides("nISq", seed); }
 
 // One object's class and the figures that matter for it.
 std::string describe(const Clives* o) {

@@ -23,12 +23,7 @@
 
 namespace {
 
-ArenaSetup nortermSetup(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "norterm";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup nortermSetup(uint32_t seed = 1) { return dz::test::bothSides("norterm", seed); }
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
     static const std::vector<dz::test::NamedKind> kinds = {

@@ -23,12 +23,7 @@
 
 namespace {
 
-ArenaSetup stillSetup(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "stillalive";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup stillSetup(uint32_t seed = 1) { return dz::test::bothSides("stillalive", seed); }
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
     static const std::vector<dz::test::NamedKind> kinds = {

@@ -33,12 +33,7 @@ std::string kindsOf(const std::vector<Clives*>& objs) {
     return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup treArena(uint32_t seed = 1) {
-    ArenaSetup s;
-    s.characters[0] = s.characters[1] = "TRE";
-    s.seed = seed;
-    return s;
-}
+ArenaSetup treArena(uint32_t seed = 1) { return dz::test::bothSides("TRE", seed); }
 
 // ---------------------------------------------------------------------------
 // The handler table at strength 3 (a run of three cells of strength 1), chain 1 and 5.

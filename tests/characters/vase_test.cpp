@@ -35,12 +35,7 @@ std::string kindsOf(const std::vector<Clives*>& objs) {
     return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup vaseArena(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "vase";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup vaseArena(uint32_t seed = 1) { return dz::test::bothSides("vase", seed); }
 
 // Spawns obj into the side's list as a handler would.
 template <class T>

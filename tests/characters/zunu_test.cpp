@@ -36,12 +36,7 @@ std::string kindsOf(const std::vector<Clives*>& objs) {
 }
 
 // Both sides play zunu.
-ArenaSetup zunuSetup(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "zunu";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup zunuSetup(uint32_t seed = 1) { return dz::test::bothSides("zunu", seed); }
 
 Clives* only(const std::vector<Clives*>& made) { return made.size() == 1 ? made[0] : nullptr; }
 

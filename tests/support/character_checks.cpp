@@ -5,6 +5,13 @@
 
 namespace dz::test {
 
+ArenaSetup bothSides(const std::string& character, uint32_t seed) {
+    ArenaSetup setup;
+    setup.characters[0] = setup.characters[1] = character;
+    setup.seed = seed;
+    return setup;
+}
+
 std::string kindsOf(const std::vector<Clives*>& objs, const std::vector<NamedKind>& kinds) {
     static const NamedKind defaults[] = {{"Cshot", isA<Cshot>}, {"CdogCurse", isA<CdogCurse>}};
     std::string out;

@@ -20,6 +20,9 @@
 
 namespace dz::test {
 
+// An arena with the character on both sides, as most of its tests want.
+ArenaSetup bothSides(const std::string& character, uint32_t seed = 1);
+
 // --- Kinds of objects.
 
 // Whether an object is of any of the classes T (or derived); kinds stay one
