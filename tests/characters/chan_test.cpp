@@ -57,16 +57,7 @@ std::string describeAll(const std::vector<Clives*>& objs) { return dz::test::des
 // ---------------------------------------------------------------------------
 // The handler table at strength 1 per cell (s 3 for a run of three).
 
-struct TableCase {
-    const char* what;
-    int value;
-    int direction;
-    bool summary;
-    int chain;
-    const char* made;
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) { *os << c.what; }
+using TableCase = dz::test::LabelledTableCase;
 
 class ChanTable : public ::testing::TestWithParam<TableCase> {};
 

@@ -38,15 +38,7 @@ constexpr float kDegree = 0.017453292f;
 // ---------------------------------------------------------------------------
 // The handler table.
 
-struct TableCase {
-    const char* name;
-    int value, direction;
-    bool summary;
-    int chain;
-    const char* made;
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+using TableCase = dz::test::LabelledTableCase;
 
 class LoscodTable : public ::testing::TestWithParam<TableCase> {};
 
@@ -88,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"v1_vertical_cell", 1, kRunVertical, false, 1, "Cshot Cshot"},
                       TableCase{"v3_diagonal_cell_chain5", 3, kRunDiagonal, false, 5, kTenWavesOfShots.c_str()},
                       TableCase{"v8_vertical_cell", 8, kRunVertical, false, 1, "CdogCurse CdogCurse"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.what); });
 
 struct FigureCase {
     int chain;

@@ -59,16 +59,7 @@ std::string describeAll(const std::vector<Clives*>& objs) { return dz::test::des
 // ---------------------------------------------------------------------------
 // The handler table at strength 1 per cell, chain 1 and chain 5 (T 10).
 
-struct TableCase {
-    const char* what;
-    int value;
-    int direction;
-    bool summary;
-    int chain;
-    const char* made; // in spawn order, "" for nothing
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) { *os << c.what; }
+using TableCase = dz::test::LabelledTableCase;
 
 class NisqTable : public ::testing::TestWithParam<TableCase> {};
 

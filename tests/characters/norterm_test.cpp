@@ -45,14 +45,7 @@ std::string caseName(const char* what) {
 // ---------------------------------------------------------------------------
 // The handler table: what each column makes (the shields make no objects).
 
-struct TableCase {
-    const char* what;
-    int value;
-    int direction;
-    bool summary;
-    int chain;
-    const char* made;
-};
+using TableCase = dz::test::LabelledTableCase;
 
 class NortermTable : public ::testing::TestWithParam<TableCase> {};
 

@@ -63,14 +63,7 @@ TEST(StillaliveKit, EachDefaultColumnTakesTheNextOnesHandler) {
     EXPECT_EQ(kit->handlers[6 * 7 + 0], plain.handlers[6 * 7 + 0]); // the cursed cell keeps its own
 }
 
-struct TableCase {
-    const char* what;
-    int value;
-    int direction;
-    bool summary;
-    int chain;
-    const char* made;
-};
+using TableCase = dz::test::LabelledTableCase;
 
 class StillaliveTable : public ::testing::TestWithParam<TableCase> {};
 

@@ -49,6 +49,8 @@ void PrintTo(const KindTableCase& c, std::ostream* os) {
     *os << "value " << c.value << " dir " << c.direction << (c.summary ? " summary" : " cell");
 }
 
+void PrintTo(const LabelledTableCase& c, std::ostream* os) { *os << c.what; }
+
 std::string TableCellName::cellName(int value, int direction, bool summary) {
     const char* run = direction == kRunVertical ? "vertical" : direction == kRunHorizontal ? "horizontal" : "diagonal";
     return "value" + std::to_string(value) + "_" + run + (summary ? "_summary" : "_cells");

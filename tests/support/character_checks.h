@@ -65,6 +65,18 @@ struct KindTableCase {
 };
 void PrintTo(const KindTableCase& c, std::ostream* os);
 
+// A labelled table case: the cell, the chain it was cleared in and what its
+// handler makes, for tables whose label says more than the cell.
+struct LabelledTableCase {
+    const char* what;
+    int value;
+    int direction;
+    bool summary;
+    int chain;
+    const char* made;
+};
+void PrintTo(const LabelledTableCase& c, std::ostream* os);
+
 // Names a table case by its cell ("value2_vertical_cells"), which is what
 // tells the cases apart.
 struct TableCellName {
