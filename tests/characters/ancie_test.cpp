@@ -539,9 +539,7 @@ TEST_P(AncieSymmetry, PlayerOneMirrorsPlayerZero) {
         a.placeDrone(1, 60, 150, 100000, 30);
         b.placeDrone(0, 192 - 60, 768 - 150, 100000, 30);
     }
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
         auto eyesA = a.objectsOf<CeyeAssassin>(0);
         auto eyesB = b.objectsOf<CeyeAssassin>(1);
         for (std::size_t i = 0; i < eyesA.size() && i < eyesB.size(); ++i)
@@ -559,35 +557,18 @@ TEST_P(AncieSymmetry, PlayerOneMirrorsPlayerZero) {
             ASSERT_EQ(ua->state, ub->state) << "frame " << f;
             ASSERT_EQ(ua->timer, ub->timer) << "frame " << f;
         }
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        std::vector<bool> used(lb.size(), false);
-        for (const CobjectEntry& entry : la) {
-            const Clives& oa = *entry;
+        dz::test::expectPartnered(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             // The sickles' spring pulls toward the bobbing unit: counted only.
-            if (c.xOnly && dynamic_cast<const CancieSickle*>(&oa)) continue;
+            if (c.xOnly && dynamic_cast<const CancieSickle*>(&oa)) return true;
             // Turned by the angle helper's 3.14: a small drift.
             const float place = 0.02f;
             const float speed = 0.002f;
-            bool matched = false;
-            std::size_t k = 0;
-            for (auto ib = lb.begin(); ib != lb.end() && !matched; ++ib, ++k) {
-                const Clives& ob = **ib;
-                if (used[k] || typeid(oa) != typeid(ob)) continue;
-                if (std::fabs(oa.getX(false) - (192 - ob.getX(false))) > place ||
-                    (!c.xOnly && std::fabs(oa.getY(false) - (768 - ob.getY(false))) > place) ||
-                    std::fabs(oa.vx + ob.vx) > speed || (!c.xOnly && std::fabs(oa.vy + ob.vy) > speed) ||
-                    oa.hp != ob.hp ||
-                    oa.power != ob.power)
-                    continue;
-                used[k] = matched = true;
-            }
-            EXPECT_TRUE(matched) << typeid(oa).name() << " at (" << oa.getX(false) << ", " << oa.getY(false)
-                                 << ") v (" << oa.vx << ", " << oa.vy << ") frame " << f;
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+            return std::fabs(oa.getX(false) - (192 - ob.getX(false))) <= place &&
+                   (c.xOnly || std::fabs(oa.getY(false) - (768 - ob.getY(false))) <= place) &&
+                   std::fabs(oa.vx + ob.vx) <= speed && (c.xOnly || std::fabs(oa.vy + ob.vy) <= speed) &&
+                   oa.hp == ob.hp && oa.power == ob.power;
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, AncieSymmetry,

@@ -731,10 +731,8 @@ TEST_P(ExplotiaMirror, PlayerOneMirrorsPlayerZero) {
         raiseBastet(a, 0);
         raiseBastet(b, 1);
     }
-    a.fire(0, c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 1, 1)
-                        : CharacterArena::cellEvent(0, c.value, c.direction, 1, 1));
-    b.fire(1, c.summary ? CharacterArena::runEvent(1, c.value, c.direction, 3, 1, 1)
-                        : CharacterArena::cellEvent(1, c.value, c.direction, 1, 1));
+    a.fire(0, dz::test::mirrorEvent(0, c.value, c.direction, c.summary));
+    b.fire(1, dz::test::mirrorEvent(1, c.value, c.direction, c.summary));
     dz::test::stepTogether(a, b, c.frames, [&](int f) {
         dz::test::expectPairedInOrder(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             // Cats and probes start at whole units, truncated toward zero.

@@ -465,8 +465,7 @@ TEST_P(FersaMirror, PlayerOneMirrorsPlayerZero) {
     const MirrorCase& c = GetParam();
     CharacterArena a(fersaArena()), b(fersaArena());
     const auto eventOf = [&](int side) {
-        return c.summary ? CharacterArena::runEvent(side, c.value, c.direction, 3, 1, 1)
-                         : CharacterArena::cellEvent(side, c.value, c.direction, 1, 1);
+        return dz::test::mirrorEvent(side, c.value, c.direction, c.summary);
     };
     a.fire(0, eventOf(0));
     b.fire(1, eventOf(1));

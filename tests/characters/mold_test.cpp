@@ -582,19 +582,15 @@ class MoldSymmetry : public ::testing::TestWithParam<SymmetryCase> {};
 TEST_P(MoldSymmetry, PlayerOneMirrorsPlayerZero) {
     const SymmetryCase& c = GetParam();
     CharacterArena a(moldArena()), b(moldArena());
-    const CattackEvent ea = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 1, 1)
-                                      : CharacterArena::cellEvent(0, c.value, c.direction, 1, 1);
-    const CattackEvent eb = c.summary ? CharacterArena::runEvent(1, c.value, c.direction, 3, 1, 1)
-                                      : CharacterArena::cellEvent(1, c.value, c.direction, 1, 1);
+    const CattackEvent ea = dz::test::mirrorEvent(0, c.value, c.direction, c.summary);
+    const CattackEvent eb = dz::test::mirrorEvent(1, c.value, c.direction, c.summary);
     a.fire(0, ea);
     b.fire(1, eb);
     if (c.withTarget) {
         a.placeDrone(1, 60, 200, 100000, 40);
         b.placeDrone(0, 192 - 60, 768 - 200, 100000, 40);
     }
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
         // The unit's home column is drawn at random: mirror player 1's.
         Cmold_unit* ua = a.firstOf<Cmold_unit>(0);
         Cmold_unit* ub = b.firstOf<Cmold_unit>(1);
@@ -602,33 +598,17 @@ TEST_P(MoldSymmetry, PlayerOneMirrorsPlayerZero) {
             ub->homeX = 192 - ua->homeX;
             ub->x = 192 - ua->x;
         }
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        std::vector<bool> used(lb.size(), false);
-        for (const CobjectEntry& ea : la) {
-            const Clives& oa = *ea;
+        dz::test::expectPartnered(a.objects(0), b.objects(1), f, [](const Clives& oa, const Clives& ob) {
             // Emitters start at whole-unit places (truncated, so up to one
             // unit apart) and are made in one order of vx on both sides.
             const bool truncated = dynamic_cast<const CneedleMethod*>(&oa) || dynamic_cast<const Cneedle*>(&oa);
             const float tolerance = truncated ? 1.01f : 0.02f;
-            bool matched = false;
-            std::size_t k = 0;
-            for (auto ib = lb.begin(); ib != lb.end() && !matched; ++ib, ++k) {
-                const Clives& ob = **ib;
-                if (used[k] || typeid(oa) != typeid(ob)) continue;
-                if (std::fabs(oa.getX(false) - (192 - ob.getX(false))) > tolerance ||
-                    std::fabs(oa.getY(false) - (768 - ob.getY(false))) > tolerance ||
-                    std::fabs(oa.vx + ob.vx) > 0.002f || std::fabs(oa.vy + ob.vy) > 0.002f || oa.hp != ob.hp ||
-                    oa.power != ob.power || oa.radius != ob.radius)
-                    continue;
-                used[k] = matched = true;
-            }
-            EXPECT_TRUE(matched) << typeid(oa).name() << " at (" << oa.getX(false) << ", " << oa.getY(false)
-                                 << ") frame " << f;
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+            return std::fabs(oa.getX(false) - (192 - ob.getX(false))) <= tolerance &&
+                   std::fabs(oa.getY(false) - (768 - ob.getY(false))) <= tolerance &&
+                   std::fabs(oa.vx + ob.vx) <= 0.002f && std::fabs(oa.vy + ob.vy) <= 0.002f && oa.hp == ob.hp &&
+                   oa.power == ob.power && oa.radius == ob.radius;
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, MoldSymmetry,

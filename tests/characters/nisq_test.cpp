@@ -351,13 +351,8 @@ class NisqMirror : public ::testing::TestWithParam<MirrorCase> {};
 TEST_P(NisqMirror, PlayerOneMirrorsPlayerZero) {
     const MirrorCase& c = GetParam();
     CharacterArena a(nisqSetup()), b(nisqSetup());
-    if (c.summary) {
-        a.fire(0, CharacterArena::runEvent(0, c.value, c.direction, 3, 1, 1));
-        b.fire(1, CharacterArena::runEvent(1, c.value, c.direction, 3, 1, 1));
-    } else {
-        a.fire(0, CharacterArena::cellEvent(0, c.value, c.direction, 1, 1));
-        b.fire(1, CharacterArena::cellEvent(1, c.value, c.direction, 1, 1));
-    }
+    a.fire(0, dz::test::mirrorEvent(0, c.value, c.direction, c.summary));
+    b.fire(1, dz::test::mirrorEvent(1, c.value, c.direction, c.summary));
     if (c.withTarget) {
         a.placeDrone(1, 48, 420);
         b.placeDrone(0, 192 - 48, 768 - 420);

@@ -378,8 +378,7 @@ TEST_P(NortermMirror, PlayerOneMirrorsPlayerZero) {
     CharacterArena a(nortermSetup()), b(nortermSetup());
     for (int side = 0; side < 2; ++side) {
         CharacterArena& arena = side == 0 ? a : b;
-        const CattackEvent e = c.summary ? CharacterArena::runEvent(side, c.value, c.direction, 3, 1, 1, c.chain)
-                                         : CharacterArena::cellEvent(side, c.value, c.direction, 1, 1, c.chain);
+        const CattackEvent e = dz::test::mirrorEvent(side, c.value, c.direction, c.summary, c.chain);
         arena.fire(side, e);
         if (side == 0) arena.placeDrone(1, c.targetX, 200, 100000, c.targetRadius);
         else arena.placeDrone(0, 192 - c.targetX, 768 - 200, 100000, c.targetRadius);

@@ -419,10 +419,8 @@ class TREmirror : public ::testing::TestWithParam<MirrorCase> {};
 TEST_P(TREmirror, PlayerOneMirrorsPlayerZero) {
     const MirrorCase& c = GetParam();
     CharacterArena a(treArena()), b(treArena());
-    const CattackEvent ea = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 1, 1)
-                                      : CharacterArena::cellEvent(0, c.value, c.direction, 1, 1);
-    const CattackEvent eb = c.summary ? CharacterArena::runEvent(1, c.value, c.direction, 3, 1, 1)
-                                      : CharacterArena::cellEvent(1, c.value, c.direction, 1, 1);
+    const CattackEvent ea = dz::test::mirrorEvent(0, c.value, c.direction, c.summary);
+    const CattackEvent eb = dz::test::mirrorEvent(1, c.value, c.direction, c.summary);
     a.fire(0, ea);
     b.fire(1, eb);
     a.placeDrone(1, 60, 250);

@@ -531,18 +531,14 @@ class VaseSymmetry : public ::testing::TestWithParam<SymmetryCase> {};
 TEST_P(VaseSymmetry, PlayerOneMirrorsPlayerZero) {
     const SymmetryCase& c = GetParam();
     CharacterArena a(vaseArena()), b(vaseArena());
-    const CattackEvent ea = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 1, 1)
-                                      : CharacterArena::cellEvent(0, c.value, c.direction, 1, 1);
-    const CattackEvent eb = c.summary ? CharacterArena::runEvent(1, c.value, c.direction, 3, 1, 1)
-                                      : CharacterArena::cellEvent(1, c.value, c.direction, 1, 1);
+    const CattackEvent ea = dz::test::mirrorEvent(0, c.value, c.direction, c.summary);
+    const CattackEvent eb = dz::test::mirrorEvent(1, c.value, c.direction, c.summary);
     a.fire(0, ea);
     b.fire(1, eb);
     a.placeDrone(1, 60, 200);
     b.placeDrone(0, 192 - 60, 768 - 200);
     float bob = 0;
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
         bob += portableCos(float(2 * f) * 0.017453292f) * 0.25f;
         Chascoralgun* ga = a.firstOf<Chascoralgun>(0);
         Chascoralgun* gb = b.firstOf<Chascoralgun>(1);
@@ -552,14 +548,7 @@ TEST_P(VaseSymmetry, PlayerOneMirrorsPlayerZero) {
             gb->x = 192 - ga->x;
             gb->y = 768 - ga->y;
         }
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        auto ib = lb.begin();
-        for (auto ia = la.begin(); ia != la.end(); ++ia, ++ib) {
-            const Clives& oa = **ia;
-            const Clives& ob = **ib;
-            ASSERT_EQ(typeid(oa), typeid(ob));
+        dz::test::expectPairedInOrder(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             const float bobs = dynamic_cast<const CvaseFlower*>(&oa) ? 2 * bob : 0;
             // Aimed shots: the angle helper's 3.14 turns them by up to 0.0016.
             const bool aimed = dynamic_cast<const CseedBullet*>(&oa) != nullptr;
@@ -571,9 +560,8 @@ TEST_P(VaseSymmetry, PlayerOneMirrorsPlayerZero) {
             EXPECT_NEAR(oa.vy, -ob.vy, speed) << typeid(oa).name() << " frame " << f;
             EXPECT_EQ(oa.hp, ob.hp);
             EXPECT_EQ(oa.power, ob.power);
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, VaseSymmetry,

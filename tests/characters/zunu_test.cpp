@@ -485,8 +485,7 @@ TEST_P(ZunuMirror, PlayerOneMirrorsPlayerZero) {
     CharacterArena a(zunuSetup()), b(zunuSetup());
     for (int side = 0; side < 2; ++side) {
         CharacterArena& arena = side == 0 ? a : b;
-        CattackEvent e = c.summary ? CharacterArena::runEvent(side, c.value, c.direction, 3, 1, 1)
-                                   : CharacterArena::cellEvent(side, c.value, c.direction, 1, 1);
+        CattackEvent e = dz::test::mirrorEvent(side, c.value, c.direction, c.summary);
         if (c.launchX) e.x = side == 0 ? c.launchX : 192 - c.launchX;
         arena.fire(side, e);
         if (c.withTarget) {

@@ -56,6 +56,11 @@ std::string TableCellName::cellName(int value, int direction, bool summary) {
     return "value" + std::to_string(value) + "_" + run + (summary ? "_summary" : "_cells");
 }
 
+CattackEvent mirrorEvent(int side, int value, int direction, bool summary, int chain) {
+    return summary ? CharacterArena::runEvent(side, value, direction, 3, 1, 1, chain)
+                   : CharacterArena::cellEvent(side, value, direction, 1, 1, chain);
+}
+
 void stepTogether(CharacterArena& a, CharacterArena& b, int frames, const std::function<void(int)>& check) {
     for (int f = 0; f < frames; ++f) {
         a.step();

@@ -90,6 +90,10 @@ struct TableCellName {
 // --- Mirror symmetry of two runs, one fired for player 0 in `a` and one for
 // player 1 in `b`.
 
+// The event of a mirror run: the summary of a run of three from (1, 1), or
+// its cell there, so both players' objects start well inside the arena.
+CattackEvent mirrorEvent(int side, int value, int direction, bool summary, int chain = 1);
+
 // Steps both arenas `frames` times and checks after each; stops at the first
 // frame with a failure, as later frames only repeat it.
 void stepTogether(CharacterArena& a, CharacterArena& b, int frames, const std::function<void(int frame)>& check);
