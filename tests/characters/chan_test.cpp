@@ -513,17 +513,9 @@ TEST_P(ChanMirror, PlayerOneMirrorsPlayerZero) {
         b.placeDrone(0, 192 - 48, 768 - 420);
     }
     // Each run draws from its own copy of the generator, as if alone.
-    Crandom ra = g_random, rb = g_random;
-    for (int f = 0; f < c.frames; ++f) {
-        g_random = ra;
-        a.step();
-        ra = g_random;
-        g_random = rb;
-        b.step();
-        rb = g_random;
-        dz::test::expectMirrored(a.objects(0), b.objects(1), f, c.tolerance, c.only);
-        if (::testing::Test::HasFailure()) return;
-    }
+    dz::test::stepTogether(
+        a, b, c.frames, [&](int f) { dz::test::expectMirrored(a.objects(0), b.objects(1), f, c.tolerance, c.only); },
+        true);
 }
 
 // The ship's sway always turns its phase the same way, so only ships posted

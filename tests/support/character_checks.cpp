@@ -2,6 +2,7 @@
 
 #include "battle/default_attacks.h"
 #include "media/draw_context.h"
+#include "media/random.h"
 
 namespace dz::test {
 
@@ -61,10 +62,18 @@ CattackEvent mirrorEvent(int side, int value, int direction, bool summary, int c
                    : CharacterArena::cellEvent(side, value, direction, 1, 1, chain);
 }
 
-void stepTogether(CharacterArena& a, CharacterArena& b, int frames, const std::function<void(int)>& check) {
+void stepTogether(CharacterArena& a, CharacterArena& b, int frames, const std::function<void(int)>& check,
+                  bool ownRandom) {
+    Crandom ra = g_random, rb = g_random;
     for (int f = 0; f < frames; ++f) {
+        if (ownRandom) g_random = ra;
         a.step();
+        if (ownRandom) {
+            ra = g_random;
+            g_random = rb;
+        }
         b.step();
+        if (ownRandom) rb = g_random;
         check(f);
         if (::testing::Test::HasFailure()) return;
     }

@@ -95,8 +95,10 @@ struct TableCellName {
 CattackEvent mirrorEvent(int side, int value, int direction, bool summary, int chain = 1);
 
 // Steps both arenas `frames` times and checks after each; stops at the first
-// frame with a failure, as later frames only repeat it.
-void stepTogether(CharacterArena& a, CharacterArena& b, int frames, const std::function<void(int frame)>& check);
+// frame with a failure, as later frames only repeat it. With `ownRandom` each
+// run draws from its own copy of the generator, as if it ran alone.
+void stepTogether(CharacterArena& a, CharacterArena& b, int frames, const std::function<void(int frame)>& check,
+                  bool ownRandom = false);
 
 // Pairs the two lists in order (same length, same class each) for games that
 // spawn a mirrored set in the same order; `check` compares one pair.
