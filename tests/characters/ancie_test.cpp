@@ -11,6 +11,7 @@
 #include "media/random.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -24,51 +25,31 @@
 namespace {
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<CshadowSphere*>(o)) out += "CshadowSphere";
-        else if (dynamic_cast<CancieBomb*>(o)) out += "CancieBomb";
-        else if (dynamic_cast<Cillegal*>(o)) out += "Cillegal";
-        else if (dynamic_cast<CeyeAssassin*>(o)) out += "CeyeAssassin";
-        else if (dynamic_cast<Ceyes*>(o)) out += "Ceyes";
-        else if (dynamic_cast<CancieSickle*>(o)) out += "CancieSickle";
-        else if (dynamic_cast<Cancie_unit*>(o)) out += "Cancie_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"CshadowSphere", dz::test::isA<CshadowSphere>},
+        {"CancieBomb", dz::test::isA<CancieBomb>},
+        {"Cillegal", dz::test::isA<Cillegal>},
+        {"CeyeAssassin", dz::test::isA<CeyeAssassin>},
+        {"Ceyes", dz::test::isA<Ceyes>},
+        {"CancieSickle", dz::test::isA<CancieSickle>},
+        {"Cancie_unit", dz::test::isA<Cancie_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup ancieArena(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "ancie";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup ancieArena(uint32_t seed = 1) { return dz::test::bothSides("ancie", seed); }
 
 // ---------------------------------------------------------------------------
 // The handler table.
 
-struct TableCase {
-    int value;
-    int direction;
-    bool summary;
-    const char* made;
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) {
-    *os << "value " << c.value << " dir " << c.direction << (c.summary ? " summary" : " cell");
-}
+using TableCase = dz::test::KindTableCase;
 
 class AncieTable : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(AncieTable, ColumnMakesItsObjects) {
     const TableCase& c = GetParam();
     CharacterArena arena(ancieArena());
-    const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0)
-                                     : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1);
+    const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary);
     EXPECT_EQ(kindsOf(arena.fire(0, e)), c.made);
 }
 
@@ -85,12 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{7, kRunDiagonal, false, ""}, TableCase{7, kRunVertical, true, "Cancie_unit"},
                       TableCase{7, kRunHorizontal, true, "Cancie_unit"},
                       TableCase{7, kRunDiagonal, true, "Cancie_unit"}),
-    [](const auto& info) {
-        const char* run = info.param.direction == kRunVertical     ? "vertical"
-                          : info.param.direction == kRunHorizontal ? "horizontal"
-                                                                   : "diagonal";
-        return "value" + std::to_string(info.param.value) + "_" + run + (info.param.summary ? "_summary" : "_cells");
-    });
+    dz::test::TableCellName());
 
 TEST(AncieKit, MadeForItsIdOnly) {
     auto kit = makeCharacterKit("ancie");
@@ -563,9 +539,7 @@ TEST_P(AncieSymmetry, PlayerOneMirrorsPlayerZero) {
         a.placeDrone(1, 60, 150, 100000, 30);
         b.placeDrone(0, 192 - 60, 768 - 150, 100000, 30);
     }
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
         auto eyesA = a.objectsOf<CeyeAssassin>(0);
         auto eyesB = b.objectsOf<CeyeAssassin>(1);
         for (std::size_t i = 0; i < eyesA.size() && i < eyesB.size(); ++i)
@@ -583,35 +557,18 @@ TEST_P(AncieSymmetry, PlayerOneMirrorsPlayerZero) {
             ASSERT_EQ(ua->state, ub->state) << "frame " << f;
             ASSERT_EQ(ua->timer, ub->timer) << "frame " << f;
         }
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        std::vector<bool> used(lb.size(), false);
-        for (const CobjectEntry& entry : la) {
-            const Clives& oa = *entry;
+        dz::test::expectPartnered(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             // The sickles' spring pulls toward the bobbing unit: counted only.
-            if (c.xOnly && dynamic_cast<const CancieSickle*>(&oa)) continue;
+            if (c.xOnly && dynamic_cast<const CancieSickle*>(&oa)) return true;
             // Turned by the angle helper's 3.14: a small drift.
             const float place = 0.02f;
             const float speed = 0.002f;
-            bool matched = false;
-            std::size_t k = 0;
-            for (auto ib = lb.begin(); ib != lb.end() && !matched; ++ib, ++k) {
-                const Clives& ob = **ib;
-                if (used[k] || typeid(oa) != typeid(ob)) continue;
-                if (std::fabs(oa.getX(false) - (192 - ob.getX(false))) > place ||
-                    (!c.xOnly && std::fabs(oa.getY(false) - (768 - ob.getY(false))) > place) ||
-                    std::fabs(oa.vx + ob.vx) > speed || (!c.xOnly && std::fabs(oa.vy + ob.vy) > speed) ||
-                    oa.hp != ob.hp ||
-                    oa.power != ob.power)
-                    continue;
-                used[k] = matched = true;
-            }
-            EXPECT_TRUE(matched) << typeid(oa).name() << " at (" << oa.getX(false) << ", " << oa.getY(false)
-                                 << ") v (" << oa.vx << ", " << oa.vy << ") frame " << f;
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+            return std::fabs(oa.getX(false) - (192 - ob.getX(false))) <= place &&
+                   (c.xOnly || std::fabs(oa.getY(false) - (768 - ob.getY(false))) <= place) &&
+                   std::fabs(oa.vx + ob.vx) <= speed && (c.xOnly || std::fabs(oa.vy + ob.vy) <= speed) &&
+                   oa.hp == ob.hp && oa.power == ob.power;
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, AncieSymmetry,
@@ -656,15 +613,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(AncieRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 450u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first.back(), quiet.back());
-    EXPECT_NE(first[10], quiet[10]);
+    dz::test::expectRepeatableHashes(battleHashes, 450, 10);
 }
 
 TEST(AncieRuns, TheHashSeesEveryMemberPlayReads) {
@@ -681,11 +630,7 @@ TEST(AncieRuns, TheHashSeesEveryMemberPlayReads) {
     CancieSickle* sickle = arena.firstOf<CancieSickle>(0);
     ASSERT_TRUE(eye && sickle && eyes);
 
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"unit timer", [&](int d) { unit->timer += d; }},
         {"unit state", [&](int d) { unit->state += d; }},
         {"unit sickleStop", [&](int) { unit->sickleStop = !unit->sickleStop; }},
@@ -701,34 +646,15 @@ TEST(AncieRuns, TheHashSeesEveryMemberPlayReads) {
         {"sickle damping", [&](int d) { sickle->damping += 0.01f * float(d); }},
     };
     const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(dz::test::expectEachChangeMovesHash(arena, changes));
     // The eye's trail only draws: not in the hash.
     eye->trailX[3] += 7;
     EXPECT_EQ(arena.hash(), before);
 }
 
-class AncieDraw : public ::testing::Test {
+class AncieDraw : public dz::test::CharacterDrawTest {
 protected:
-    void SetUp() override {
-        arena = std::make_unique<CharacterArena>(ancieArena());
-        rec = arena->recording();
-        ASSERT_NE(rec, nullptr);
-        g_graphics.states.setBlendMode(0);
-        alpha = rec->state();
-    }
-    bool drawAlone(Clives* obj) {
-        rec->forget();
-        obj->draw();
-        return rec->state() == alpha;
-    }
-    std::unique_ptr<CharacterArena> arena;
-    platform::gfx::RecordingDevice* rec = nullptr;
-    platform::gfx::RenderState alpha;
+    AncieDraw() : CharacterDrawTest(ancieArena()) {}
 };
 
 TEST_F(AncieDraw, EveryObjectDrawsAndEndsInAlphaBlending) {
@@ -781,29 +707,9 @@ TEST(AncieTeardown, ArenaEndsWithLiveObjects) {
 // A whole match: the computer players' runs reach ancie's kit.
 
 TEST(AncieMatch, ComputerPlayersThrowAnciesAttacks) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "ancie";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[6] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<CshadowSphere*>(o) != nullptr;
-                seen[1] |= dynamic_cast<Cillegal*>(o) != nullptr;
-                seen[2] |= dynamic_cast<CeyeAssassin*>(o) != nullptr;
-                seen[3] |= dynamic_cast<Cancie_unit*>(o) != nullptr;
-                seen[4] |= dynamic_cast<CancieSickle*>(o) != nullptr;
-                seen[5] |= dynamic_cast<CancieBomb*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 6; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out = dz::test::expectComputerMatchShows(
+        "ancie", {dz::test::isA<CshadowSphere>, dz::test::isA<Cillegal>, dz::test::isA<CeyeAssassin>,
+                  dz::test::isA<Cancie_unit>, dz::test::isA<CancieSickle>, dz::test::isA<CancieBomb>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 

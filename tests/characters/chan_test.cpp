@@ -9,10 +9,10 @@
 #include "media/draw_context.h"
 #include "media/random.h"
 #include "platform/gfx_recording.h"
-#include "tests/characters/mirror_check.h"
-#include "tests/characters/side_scope.h"
 #include "tests/support/case_name.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
+#include "tests/support/side_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +29,7 @@ namespace {
 
 using platform::gfx::BlendFactor;
 
-ArenaSetup chanSetup(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "chan";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup chanSetup(uint32_t seed = 1) { return dz::test::bothSides("chan", seed); }
 
 std::string describe(const Clives* o) {
     std::ostringstream s;
@@ -57,25 +52,12 @@ std::string describe(const Clives* o) {
     return s.str();
 }
 
-std::string describeAll(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (const Clives* o : objs) out += (out.empty() ? "" : "; ") + describe(o);
-    return out;
-}
+std::string describeAll(const std::vector<Clives*>& objs) { return dz::test::describeEach(objs, describe); }
 
 // ---------------------------------------------------------------------------
 // The handler table at strength 1 per cell (s 3 for a run of three).
 
-struct TableCase {
-    const char* what;
-    int value;
-    int direction;
-    bool summary;
-    int chain;
-    const char* made;
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) { *os << c.what; }
+using TableCase = dz::test::LabelledTableCase;
 
 class ChanTable : public ::testing::TestWithParam<TableCase> {};
 
@@ -450,7 +432,8 @@ TEST_P(ChanUnitTimeline, CycleTargetGlideAndCrayonPairs) {
         const int g = age % P;
         if (age >= 120 && g >= 61 && g <= 179) {
             // On the way (or glitched near it).
-            const float lo = float(std::min(unit->fromX, unit->toX) - 17), hi = float(std::max(unit->fromX, unit->toX) + 17);
+            const float lo = float(std::min(unit->fromX, unit->toX) - 17),
+                        hi = float(std::max(unit->fromX, unit->toX) + 17);
             glideBetween &= unit->x >= lo && unit->x <= hi;
         }
         if (age == 119) {
@@ -530,17 +513,9 @@ TEST_P(ChanMirror, PlayerOneMirrorsPlayerZero) {
         b.placeDrone(0, 192 - 48, 768 - 420);
     }
     // Each run draws from its own copy of the generator, as if alone.
-    Crandom ra = g_random, rb = g_random;
-    for (int f = 0; f < c.frames; ++f) {
-        g_random = ra;
-        a.step();
-        ra = g_random;
-        g_random = rb;
-        b.step();
-        rb = g_random;
-        mirror_check::expectMirrored(a.objects(0), b.objects(1), f, c.tolerance, c.only);
-        if (::testing::Test::HasFailure()) return;
-    }
+    dz::test::stepTogether(
+        a, b, c.frames, [&](int f) { dz::test::expectMirrored(a.objects(0), b.objects(1), f, c.tolerance, c.only); },
+        true);
 }
 
 // The ship's sway always turns its phase the same way, so only ships posted
@@ -619,15 +594,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(ChanRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 500u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first.back(), quiet.back());
-    EXPECT_NE(first[10], quiet[10]);
+    dz::test::expectRepeatableHashes(battleHashes, 500, 10);
 }
 
 TEST(ChanRuns, TheHashSeesEveryMemberPlayReads) {
@@ -648,11 +615,7 @@ TEST(ChanRuns, TheHashSeesEveryMemberPlayReads) {
     CchanFire* fire = arena.firstOf<CchanFire>(0);
     ASSERT_TRUE(unit && gun && ship && ball && fire);
 
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"ball strength", [&](int d) { ball->strength += float(d); }},
         {"ball state", [&](int d) { ball->state += d; }},
         {"ball spin", [&](int d) { ball->spin += float(d); }},
@@ -668,32 +631,12 @@ TEST(ChanRuns, TheHashSeesEveryMemberPlayReads) {
         {"unit toX", [&](int d) { unit->toX += d; }},
         {"unit toY", [&](int d) { unit->toY += d; }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
-class ChanDraw : public ::testing::Test {
+class ChanDraw : public dz::test::CharacterDrawTest {
 protected:
-    void SetUp() override {
-        arena = std::make_unique<CharacterArena>(chanSetup());
-        rec = arena->recording();
-        ASSERT_NE(rec, nullptr);
-        g_graphics.states.setBlendMode(0);
-        alpha = rec->state();
-    }
-    bool drawAlone(Clives* obj) {
-        rec->forget();
-        obj->draw();
-        return rec->state() == alpha;
-    }
-    std::unique_ptr<CharacterArena> arena;
-    platform::gfx::RecordingDevice* rec = nullptr;
-    platform::gfx::RenderState alpha;
+    ChanDraw() : CharacterDrawTest(chanSetup()) {}
 };
 
 TEST_F(ChanDraw, PulseRingBlinksEveryOtherPairOfFrames) {
@@ -755,28 +698,9 @@ TEST_F(ChanDraw, DronesBlinkRedWhileStunnedAndTheUnitShowsFromFortyFive) {
 // A whole match: runs cleared by the computer players reach chan's kit.
 
 TEST(ChanMatch, ComputerPlayersPostChansAttacks) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "chan";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[5] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<CchanGun*>(o) != nullptr;
-                seen[1] |= dynamic_cast<CchanShip*>(o) != nullptr;
-                seen[2] |= dynamic_cast<CchanBall*>(o) != nullptr;
-                seen[3] |= dynamic_cast<Cchan_unit*>(o) != nullptr;
-                seen[4] |= dynamic_cast<CgunAtk*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out = dz::test::expectComputerMatchShows(
+        "chan", {dz::test::isA<CchanGun>, dz::test::isA<CchanShip>, dz::test::isA<CchanBall>, dz::test::isA<Cchan_unit>,
+                 dz::test::isA<CgunAtk>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 

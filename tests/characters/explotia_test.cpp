@@ -13,6 +13,7 @@
 #include "platform/gfx_recording.h"
 #include "tests/support/case_name.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -27,25 +28,20 @@
 namespace {
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<Ccats*>(o)) out += "Ccats";
-        else if (dynamic_cast<Cbastet*>(o)) out += "Cbastet";
-        else if (dynamic_cast<Cneptune*>(o)) out += "Cneptune";
-        else if (dynamic_cast<Cexp_atk*>(o)) out += "Cexp_atk";
-        else if (dynamic_cast<Cexplotia_unit*>(o)) out += "Cexplotia_unit";
-        else if (dynamic_cast<Cvalkyrie*>(o)) out += "Cvalkyrie";
-        else if (dynamic_cast<CvalkyrieSearcher*>(o)) out += "CvalkyrieSearcher";
-        else if (dynamic_cast<CvalkyrieSword*>(o)) out += "CvalkyrieSword";
-        else if (dynamic_cast<CvampireLord*>(o)) out += "CvampireLord";
-        else if (dynamic_cast<CdarkKnife*>(o)) out += "CdarkKnife";
-        else if (dynamic_cast<CexShot*>(o)) out += "CexShot";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"Ccats", dz::test::isA<Ccats>},
+        {"Cbastet", dz::test::isA<Cbastet>},
+        {"Cneptune", dz::test::isA<Cneptune>},
+        {"Cexp_atk", dz::test::isA<Cexp_atk>},
+        {"Cexplotia_unit", dz::test::isA<Cexplotia_unit>},
+        {"Cvalkyrie", dz::test::isA<Cvalkyrie>},
+        {"CvalkyrieSearcher", dz::test::isA<CvalkyrieSearcher>},
+        {"CvalkyrieSword", dz::test::isA<CvalkyrieSword>},
+        {"CvampireLord", dz::test::isA<CvampireLord>},
+        {"CdarkKnife", dz::test::isA<CdarkKnife>},
+        {"CexShot", dz::test::isA<CexShot>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
 std::string repeat(const std::string& word, int n) {
@@ -54,11 +50,7 @@ std::string repeat(const std::string& word, int n) {
     return out;
 }
 
-ArenaSetup explotiaArena(uint32_t seed = 1) {
-    ArenaSetup setup{{"explotia", "explotia"}};
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup explotiaArena(uint32_t seed = 1) { return dz::test::bothSides("explotia", seed); }
 
 CexplotiaKit& exKit(CharacterArena& arena, int side) { return dynamic_cast<CexplotiaKit&>(arena.kit(side)); }
 
@@ -104,8 +96,7 @@ TEST_P(ExplotiaTable, ColumnMakesItsObjects) {
         if (c.withBastet) {
             ASSERT_NE(raiseBastet(arena, 0), nullptr);
         }
-        const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0, chain)
-                                         : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1, chain);
+        const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary, chain);
         EXPECT_EQ(kindsOf(arena.fire(0, e)), chain == 5 ? c.madeAtChain5 : c.made) << "chain " << chain;
     }
 }
@@ -740,21 +731,10 @@ TEST_P(ExplotiaMirror, PlayerOneMirrorsPlayerZero) {
         raiseBastet(a, 0);
         raiseBastet(b, 1);
     }
-    a.fire(0, c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 1, 1)
-                        : CharacterArena::cellEvent(0, c.value, c.direction, 1, 1));
-    b.fire(1, c.summary ? CharacterArena::runEvent(1, c.value, c.direction, 3, 1, 1)
-                        : CharacterArena::cellEvent(1, c.value, c.direction, 1, 1));
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        auto ib = lb.begin();
-        for (auto ia = la.begin(); ia != la.end(); ++ia, ++ib) {
-            const Clives& oa = **ia;
-            const Clives& ob = **ib;
-            ASSERT_EQ(typeid(oa), typeid(ob));
+    a.fire(0, dz::test::mirrorEvent(0, c.value, c.direction, c.summary));
+    b.fire(1, dz::test::mirrorEvent(1, c.value, c.direction, c.summary));
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        dz::test::expectPairedInOrder(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             // Cats and probes start at whole units, truncated toward zero.
             const bool truncated = dynamic_cast<const Ccats*>(&oa) || dynamic_cast<const CvalkyrieSearcher*>(&oa);
             const float near = truncated ? 1.01f : 0.02f;
@@ -769,9 +749,8 @@ TEST_P(ExplotiaMirror, PlayerOneMirrorsPlayerZero) {
             EXPECT_NEAR(oa.vy, -ob.vy, 0.002) << typeid(oa).name() << " frame " << f;
             EXPECT_EQ(oa.hp, ob.hp);
             EXPECT_EQ(oa.power, ob.power);
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, ExplotiaMirror,
@@ -829,15 +808,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(ExplotiaRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 420u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first.back(), quiet.back());
-    EXPECT_NE(first[10], quiet[10]);
+    dz::test::expectRepeatableHashes(battleHashes, 420, 10);
 }
 
 TEST(ExplotiaRuns, TheHashSeesEveryMemberPlayReads) {
@@ -857,13 +828,9 @@ TEST(ExplotiaRuns, TheHashSeesEveryMemberPlayReads) {
     auto* probe = arena.firstOf<CvalkyrieSearcher>(0);
     ASSERT_TRUE(cat && neptune && valkyrie && lord && probe);
     CexplotiaKit& kit = exKit(arena, 0);
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
     const ClowPass filter = lord->filterX;
     const CobjectHandle<Cbastet> bastet = kit.bastet;
-    const std::vector<Change> changes = {
+    std::vector<dz::test::HashChange> changes = {
         {"cat colour", [&](int d) { cat->colour += uint32_t(d); }},
         {"neptune endAge", [&](int d) { neptune->endAge += d; }},
         {"valkyrie swordTarget", [&](int d) { valkyrie->swordTarget += float(d); }},
@@ -897,35 +864,20 @@ TEST(ExplotiaRuns, TheHashSeesEveryMemberPlayReads) {
                  kit.bastet = bastet;
          }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        CobjectList* saved = g_currentObjectList;
-        g_currentObjectList = &arena.objects(0);
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        g_currentObjectList = saved;
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    // Handles are made in the current list: side 0's, as in its update.
+    for (dz::test::HashChange& c : changes)
+        c.apply = [&arena, apply = c.apply](int d) {
+            CobjectList* saved = g_currentObjectList;
+            g_currentObjectList = &arena.objects(0);
+            apply(d);
+            g_currentObjectList = saved;
+        };
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
-class ExplotiaDraw : public ::testing::Test {
+class ExplotiaDraw : public dz::test::CharacterDrawTest {
 protected:
-    void SetUp() override {
-        arena = std::make_unique<CharacterArena>(explotiaArena());
-        rec = arena->recording();
-        ASSERT_NE(rec, nullptr);
-        g_graphics.states.setBlendMode(0);
-        alpha = rec->state();
-    }
-    bool drawAlone(Clives* obj) {
-        rec->forget();
-        obj->draw();
-        return rec->state() == alpha;
-    }
-    std::unique_ptr<CharacterArena> arena;
-    platform::gfx::RecordingDevice* rec = nullptr;
-    platform::gfx::RenderState alpha;
+    ExplotiaDraw() : CharacterDrawTest(explotiaArena()) {}
 };
 
 TEST_F(ExplotiaDraw, EveryDrawingEndsInAlphaBlending) {
@@ -964,31 +916,11 @@ TEST_F(ExplotiaDraw, EveryDrawingEndsInAlphaBlending) {
 // A whole match.
 
 TEST(ExplotiaMatch, ComputerPlayersReachExplotiasAttacks) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "explotia";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[6] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<CexShot*>(o) != nullptr;
-                seen[1] |= dynamic_cast<Cneptune*>(o) != nullptr || dynamic_cast<Cbastet*>(o) != nullptr;
-                seen[2] |= dynamic_cast<Cvalkyrie*>(o) != nullptr;
-                seen[3] |= dynamic_cast<CvampireLord*>(o) != nullptr;
-                seen[4] |= dynamic_cast<Cexplotia_unit*>(o) != nullptr;
-                seen[5] |= dynamic_cast<Ccats*>(o) != nullptr;
-            }
-    });
     // Freezing shots, a mode object, valkyries, the unit and cats (lords need a
     // vertical run of value 6, which this match does not clear).
-    for (int kind : {0, 1, 2, 4, 5}) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out = dz::test::expectComputerMatchShows(
+        "explotia", {dz::test::isA<CexShot>, dz::test::isA<Cneptune, Cbastet>, dz::test::isA<Cvalkyrie>,
+                     dz::test::isA<Cexplotia_unit>, dz::test::isA<Ccats>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 

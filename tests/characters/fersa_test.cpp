@@ -7,6 +7,7 @@
 #include "battle/hex_cell.h"
 #include "battle/object_list.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +20,18 @@
 namespace {
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<CgrudgeMother*>(o)) out += "CgrudgeMother";
-        else if (dynamic_cast<CgrudgeFire*>(o)) out += "CgrudgeFire";
-        else if (dynamic_cast<Cbridge*>(o)) out += "Cbridge";
-        else if (dynamic_cast<Cskewer*>(o)) out += "Cskewer";
-        else if (dynamic_cast<CfersaSearcher*>(o)) out += "CrectSearcher";
-        else if (dynamic_cast<Cfersa_unit*>(o)) out += "Cfersa_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"CgrudgeMother", dz::test::isA<CgrudgeMother>},
+        {"CgrudgeFire", dz::test::isA<CgrudgeFire>},
+        {"Cbridge", dz::test::isA<Cbridge>},
+        {"Cskewer", dz::test::isA<Cskewer>},
+        {"CrectSearcher", dz::test::isA<CfersaSearcher>},
+        {"Cfersa_unit", dz::test::isA<Cfersa_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup fersaArena(uint32_t seed = 1) {
-    ArenaSetup s;
-    s.characters[0] = s.characters[1] = "fersa";
-    s.seed = seed;
-    return s;
-}
+ArenaSetup fersaArena(uint32_t seed = 1) { return dz::test::bothSides("fersa", seed); }
 
 // ---------------------------------------------------------------------------
 // The handler table and the figures of what each column makes.
@@ -65,8 +56,7 @@ TEST_P(FersaTable, ColumnMakesItsObjects) {
     const FigureCase& c = GetParam();
     CharacterArena arena(fersaArena());
     // Summaries: a run of three plain cells (strength 3); cells: strength 1.
-    const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0, c.chain)
-                                     : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1, c.chain);
+    const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary, c.chain);
     const auto made = arena.fire(0, e);
     EXPECT_EQ(kindsOf(made), c.made);
     for (Clives* o : made) {
@@ -475,8 +465,7 @@ TEST_P(FersaMirror, PlayerOneMirrorsPlayerZero) {
     const MirrorCase& c = GetParam();
     CharacterArena a(fersaArena()), b(fersaArena());
     const auto eventOf = [&](int side) {
-        return c.summary ? CharacterArena::runEvent(side, c.value, c.direction, 3, 1, 1)
-                         : CharacterArena::cellEvent(side, c.value, c.direction, 1, 1);
+        return dz::test::mirrorEvent(side, c.value, c.direction, c.summary);
     };
     a.fire(0, eventOf(0));
     b.fire(1, eventOf(1));
@@ -484,24 +473,8 @@ TEST_P(FersaMirror, PlayerOneMirrorsPlayerZero) {
         stackColumn(a, 1, 2);
         stackColumn(b, 0, 2);
     }
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        const auto describe = [](const CobjectList& list) {
-            std::string out;
-            for (const auto& e : list)
-                out += std::string(typeid(*e).name()) + " (" + std::to_string(e->getX(false)) + ", " +
-                       std::to_string(e->getY(false)) + ") age " + std::to_string(e->age) + "\n";
-            return out;
-        };
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f << "\n" << describe(la) << "--\n" << describe(lb);
-        auto ib = lb.begin();
-        for (auto ia = la.begin(); ia != la.end(); ++ia, ++ib) {
-            const Clives& oa = **ia;
-            const Clives& ob = **ib;
-            ASSERT_EQ(typeid(oa), typeid(ob));
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        dz::test::expectPairedInOrder(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             // The mother has no place; the unit's skewer picks a random
             // column; fan shots start at whole units, truncated toward 0.
             // The two wall fires stand at both walls for either player.
@@ -518,9 +491,8 @@ TEST_P(FersaMirror, PlayerOneMirrorsPlayerZero) {
             EXPECT_NEAR(oa.vy, -ob.vy, 0.001) << typeid(oa).name() << " frame " << f;
             EXPECT_EQ(oa.hp, ob.hp);
             EXPECT_EQ(oa.power, ob.power);
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, FersaMirror,
@@ -556,15 +528,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(FersaRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 400u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first[10], quiet[10]);
-    EXPECT_NE(first.back(), quiet.back());
+    dz::test::expectRepeatableHashes(battleHashes, 400, 10);
 }
 
 TEST(FersaRuns, TheHashSeesEveryMemberPlayReads) {
@@ -588,11 +552,7 @@ TEST(FersaRuns, TheHashSeesEveryMemberPlayReads) {
     const CobjectHandle<Cbridge> bridgeHandle = kit->bridge;
     const CobjectHandle<CgrudgeMother> kitMother = kit->grudgeMother;
 
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"unit targetFound", [&](int) { unit->targetFound = !unit->targetFound; }},
         {"unit period", [&](int d) { unit->period += d; }},
         {"bridge targetY", [&](int d) { bridge->targetY += float(d); }},
@@ -607,41 +567,16 @@ TEST(FersaRuns, TheHashSeesEveryMemberPlayReads) {
         {"kit bridge", [&](int d) { d > 0 ? kit->bridge.reset() : void(kit->bridge = bridgeHandle); }},
         {"kit mother", [&](int d) { d > 0 ? kit->grudgeMother.reset() : void(kit->grudgeMother = kitMother); }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
 // ---------------------------------------------------------------------------
 // A whole match: runs cleared by the computer players reach fersa's kit.
 
 TEST(FersaMatch, ComputerPlayersUseFersasAttacksAndUnit) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "fersa";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[5] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<Cbridge*>(o) != nullptr;
-                seen[1] |= dynamic_cast<CgrudgeFire*>(o) != nullptr;
-                seen[2] |= dynamic_cast<Cskewer*>(o) != nullptr;
-                seen[3] |= dynamic_cast<Cfersa_unit*>(o) != nullptr;
-                seen[4] |= dynamic_cast<CfersaSearcher*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    dz::test::expectComputerMatchShows("fersa",
+                                       {dz::test::isA<Cbridge>, dz::test::isA<CgrudgeFire>, dz::test::isA<Cskewer>,
+                                        dz::test::isA<Cfersa_unit>, dz::test::isA<CfersaSearcher>});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "battle/object_list.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +21,16 @@
 namespace {
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<CVskewer*>(o)) out += "CVskewer";
-        else if (dynamic_cast<CvectorCutter*>(o)) out += "CvectorCutter";
-        else if (dynamic_cast<CvectorPod*>(o)) out += "CvectorPod";
-        else if (dynamic_cast<Cvector_unit*>(o)) out += "Cvector_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"CVskewer", dz::test::isA<CVskewer>},
+        {"CvectorCutter", dz::test::isA<CvectorCutter>},
+        {"CvectorPod", dz::test::isA<CvectorPod>},
+        {"Cvector_unit", dz::test::isA<Cvector_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup kzeridiArena(uint32_t seed = 1) {
-    ArenaSetup s;
-    s.characters[0] = s.characters[1] = "kZeridi";
-    s.seed = seed;
-    return s;
-}
+ArenaSetup kzeridiArena(uint32_t seed = 1) { return dz::test::bothSides("kZeridi", seed); }
 
 // ---------------------------------------------------------------------------
 // The handler table at strength 3.
@@ -321,31 +312,20 @@ TEST_P(KZeridiMirror, PlayerOneMirrorsPlayerZero) {
     const MirrorCase& c = GetParam();
     CharacterArena a(kzeridiArena()), b(kzeridiArena());
     const auto eventOf = [&](int side) {
-        return c.summary ? CharacterArena::runEvent(side, c.value, c.direction, 3, 1, 1)
-                         : CharacterArena::cellEvent(side, c.value, c.direction, 1, 1);
+        return dz::test::mirrorEvent(side, c.value, c.direction, c.summary);
     };
     a.fire(0, eventOf(0));
     b.fire(1, eventOf(1));
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        auto ib = lb.begin();
-        for (auto ia = la.begin(); ia != la.end(); ++ia, ++ib) {
-            const Clives& oa = **ia;
-            const Clives& ob = **ib;
-            ASSERT_EQ(typeid(oa), typeid(ob));
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        dz::test::expectPairedInOrder(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             EXPECT_NEAR(oa.getX(false), 192 - ob.getX(false), 0.01) << typeid(oa).name() << " frame " << f;
             EXPECT_NEAR(oa.getY(false), 768 - ob.getY(false), 0.01) << typeid(oa).name() << " frame " << f;
             EXPECT_NEAR(oa.vx, -ob.vx, 0.001) << typeid(oa).name() << " frame " << f;
             EXPECT_NEAR(oa.vy, -ob.vy, 0.001) << typeid(oa).name() << " frame " << f;
             EXPECT_EQ(oa.hp, ob.hp);
             EXPECT_FLOAT_EQ(oa.radius, ob.radius);
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, KZeridiMirror,
@@ -394,15 +374,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(KZeridiRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 400u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first[10], quiet[10]);
-    EXPECT_NE(first.back(), quiet.back());
+    dz::test::expectRepeatableHashes(battleHashes, 400, 10);
 }
 
 TEST(KZeridiRuns, TheHashSeesEveryMemberPlayReads) {
@@ -415,11 +387,7 @@ TEST(KZeridiRuns, TheHashSeesEveryMemberPlayReads) {
     auto* cutter = arena.firstOf<CvectorCutter>(0);
     auto* skewer = arena.firstOf<CVskewer>(0);
     ASSERT_TRUE(pod && cutter && skewer);
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"pod phase", [&](int d) { pod->phase += d; }},
         {"pod spinRate", [&](int d) { pod->spinRate += d; }},
         {"cutter bouncesLeft", [&](int d) { cutter->bouncesLeft += d; }},
@@ -427,13 +395,7 @@ TEST(KZeridiRuns, TheHashSeesEveryMemberPlayReads) {
         {"skewer frames", [&](int d) { skewer->frames += d; }},
         {"skewer direction", [&](int) { skewer->direction = -skewer->direction; }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
 TEST(KZeridiDraw, UnitFigureHasFiveGenerationsAndArrowheads) {
@@ -456,27 +418,8 @@ TEST(KZeridiDraw, UnitFigureHasFiveGenerationsAndArrowheads) {
 // A whole match.
 
 TEST(KZeridiMatch, ComputerPlayersUseKZeridisAttacksAndUnit) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "kZeridi";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[4] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<CVskewer*>(o) != nullptr;
-                seen[1] |= dynamic_cast<CvectorPod*>(o) != nullptr;
-                seen[2] |= dynamic_cast<CvectorCutter*>(o) != nullptr;
-                seen[3] |= dynamic_cast<Cvector_unit*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 4; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    dz::test::expectComputerMatchShows("kZeridi", {dz::test::isA<CVskewer>, dz::test::isA<CvectorPod>,
+                                                   dz::test::isA<CvectorCutter>, dz::test::isA<Cvector_unit>});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "battle/hex_cell.h"
 #include "battle/object_list.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,43 +20,25 @@
 namespace {
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<CdogHorror*>(o)) out += "CdogHorror";
-        else if (dynamic_cast<CdogVirus*>(o)) out += "CdogVirus";
-        else if (dynamic_cast<CdogAssalt*>(o)) out += "CdogAssalt";
-        else if (dynamic_cast<CdogLeed*>(o)) out += "CdogLeed";
-        else if (dynamic_cast<CloscodSearcher*>(o)) out += "CrectSearcher";
-        else if (dynamic_cast<Closcod_unit*>(o)) out += "Closcod_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"CdogHorror", dz::test::isA<CdogHorror>},
+        {"CdogVirus", dz::test::isA<CdogVirus>},
+        {"CdogAssalt", dz::test::isA<CdogAssalt>},
+        {"CdogLeed", dz::test::isA<CdogLeed>},
+        {"CrectSearcher", dz::test::isA<CloscodSearcher>},
+        {"Closcod_unit", dz::test::isA<Closcod_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup loscodArena(uint32_t seed = 1) {
-    ArenaSetup s;
-    s.characters[0] = s.characters[1] = "loscod";
-    s.seed = seed;
-    return s;
-}
+ArenaSetup loscodArena(uint32_t seed = 1) { return dz::test::bothSides("loscod", seed); }
 
 constexpr float kDegree = 0.017453292f;
 
 // ---------------------------------------------------------------------------
 // The handler table.
 
-struct TableCase {
-    const char* name;
-    int value, direction;
-    bool summary;
-    int chain;
-    const char* made;
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+using TableCase = dz::test::LabelledTableCase;
 
 class LoscodTable : public ::testing::TestWithParam<TableCase> {};
 
@@ -97,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"v1_vertical_cell", 1, kRunVertical, false, 1, "Cshot Cshot"},
                       TableCase{"v3_diagonal_cell_chain5", 3, kRunDiagonal, false, 5, kTenWavesOfShots.c_str()},
                       TableCase{"v8_vertical_cell", 8, kRunVertical, false, 1, "CdogCurse CdogCurse"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.what); });
 
 struct FigureCase {
     int chain;
@@ -458,21 +441,12 @@ TEST_P(LoscodMirror, PlayerOneMirrorsPlayerZero) {
     CharacterArena a(loscodArena()), b(loscodArena());
     a.fire(0, CharacterArena::runEvent(0, c.value, c.direction, 3, 1, 1));
     b.fire(1, CharacterArena::runEvent(1, c.value, c.direction, 3, 1, 1));
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        auto ib = lb.begin();
-        for (auto ia = la.begin(); ia != la.end(); ++ia, ++ib) {
-            const Clives& oa = **ia;
-            const Clives& ob = **ib;
-            ASSERT_EQ(typeid(oa), typeid(ob));
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        dz::test::expectPairedInOrder(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             // Curses drop at random places. The unit hops to the same x for
             // both players. Starting points are whole units, so a drone
             // near a side wall may bounce a frame apart.
-            if (dynamic_cast<const CdogCurse*>(&oa)) continue;
+            if (dynamic_cast<const CdogCurse*>(&oa)) return;
             const auto nearWall = [](const Clives& o) { return o.x < o.radius + 4 || o.x > 192 - o.radius - 4; };
             const bool compareX = !dynamic_cast<const Closcod_unit*>(&oa) && !nearWall(oa) && !nearWall(ob);
             if (compareX) {
@@ -484,9 +458,8 @@ TEST_P(LoscodMirror, PlayerOneMirrorsPlayerZero) {
             EXPECT_EQ(oa.hp, ob.hp);
             EXPECT_EQ(oa.power, ob.power);
             EXPECT_EQ(oa.collidable, ob.collidable);
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, LoscodMirror,
@@ -521,15 +494,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(LoscodRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 400u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first[10], quiet[10]);
-    EXPECT_NE(first.back(), quiet.back());
+    dz::test::expectRepeatableHashes(battleHashes, 400, 10);
 }
 
 TEST(LoscodRuns, TheHashSeesEveryMemberPlayReads) {
@@ -543,50 +508,21 @@ TEST(LoscodRuns, TheHashSeesEveryMemberPlayReads) {
     auto* probe = arena.firstOf<CloscodSearcher>(0);
     ASSERT_TRUE(unit && virus && probe);
     const CobjectHandle<Closcod_unit> handle = probe->unit;
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"unit targetFound", [&](int) { unit->targetFound = !unit->targetFound; }},
         {"virus baseVy", [&](int d) { virus->baseVy += float(d); }},
         {"virus bursting", [&](int) { virus->bursting = !virus->bursting; }},
         {"probe unit", [&](int d) { d > 0 ? probe->unit.reset() : void(probe->unit = handle); }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
 // ---------------------------------------------------------------------------
 // A whole match.
 
 TEST(LoscodMatch, ComputerPlayersUseLoscodsAttacksAndUnit) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "loscod";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[4] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<CdogHorror*>(o) != nullptr;
-                seen[1] |= dynamic_cast<CdogAssalt*>(o) != nullptr;
-                seen[2] |= dynamic_cast<CdogVirus*>(o) != nullptr;
-                seen[3] |= dynamic_cast<Closcod_unit*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 4; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    dz::test::expectComputerMatchShows("loscod", {dz::test::isA<CdogHorror>, dz::test::isA<CdogAssalt>,
+                                                  dz::test::isA<CdogVirus>, dz::test::isA<Closcod_unit>});
 }
 
 } // namespace

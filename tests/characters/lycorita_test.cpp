@@ -9,6 +9,7 @@
 #include "platform/gfx_recording.h"
 #include "tests/support/case_name.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +26,16 @@ namespace {
 using platform::gfx::BlendFactor;
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<Cribrabot*>(o)) out += "Cribrabot";
-        else if (dynamic_cast<Cribra*>(o)) out += "Cribra";
-        else if (dynamic_cast<ClycoShield*>(o)) out += "ClycoShield";
-        else if (dynamic_cast<Corder*>(o)) out += "Corder";
-        else if (dynamic_cast<CmoonCutter*>(o)) out += "CmoonCutter";
-        else if (dynamic_cast<Ckaiten*>(o)) out += "Ckaiten";
-        else if (dynamic_cast<Clycorita_unit*>(o)) out += "Clycorita_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"Cribrabot", dz::test::isA<Cribrabot>},
+        {"Cribra", dz::test::isA<Cribra>},
+        {"ClycoShield", dz::test::isA<ClycoShield>},
+        {"Corder", dz::test::isA<Corder>},
+        {"CmoonCutter", dz::test::isA<CmoonCutter>},
+        {"Ckaiten", dz::test::isA<Ckaiten>},
+        {"Clycorita_unit", dz::test::isA<Clycorita_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
 ClycoritaKit& lycoKit(CharacterArena& arena, int side) { return dynamic_cast<ClycoritaKit&>(arena.kit(side)); }
@@ -65,17 +61,7 @@ T* spawnOn(CharacterArena& arena, int side, Make make) {
 // ---------------------------------------------------------------------------
 // The handler table.
 
-struct TableCase {
-    int value;
-    int direction;
-    bool summary;
-    const char* made;
-    const char* madeAtChain5 = nullptr; // when it differs
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) {
-    *os << "value " << c.value << " dir " << c.direction << (c.summary ? " summary" : " cell");
-}
+using TableCase = dz::test::KindTableCase;
 
 class LycoritaTable : public ::testing::TestWithParam<TableCase> {};
 
@@ -83,8 +69,7 @@ TEST_P(LycoritaTable, ColumnMakesItsObjectsAndCountsLaunches) {
     const TableCase& c = GetParam();
     for (int chain : {1, 5}) {
         CharacterArena arena(ArenaSetup{{"lycorita", "lycorita"}});
-        const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0, chain)
-                                         : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1, chain);
+        const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary, chain);
         EXPECT_EQ(kindsOf(arena.fire(0, e)), chain == 5 && c.madeAtChain5 ? c.madeAtChain5 : c.made)
             << "chain " << chain;
         // Only the three attacks count as launches.
@@ -108,12 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{7, kRunVertical, false, ""}, TableCase{7, kRunVertical, true, "Clycorita_unit"},
                       TableCase{7, kRunHorizontal, true, "Clycorita_unit"},
                       TableCase{7, kRunDiagonal, true, "Clycorita_unit"}),
-    [](const auto& info) {
-        const char* run = info.param.direction == kRunVertical     ? "vertical"
-                          : info.param.direction == kRunHorizontal ? "horizontal"
-                                                                   : "diagonal";
-        return "value" + std::to_string(info.param.value) + "_" + run + (info.param.summary ? "_summary" : "_cells");
-    });
+    dz::test::TableCellName());
 
 TEST(LycoritaKit, MadeForItsIdWithItsMembersZeroed) {
     auto kit = makeCharacterKit("lycorita");
@@ -571,6 +551,16 @@ TEST_P(LycoritaMirror, PlayerOneMirrorsPlayerZero) {
         a.fire(0, CharacterArena::runEvent(0, 5, kRunDiagonal, 3, 2, 0));
         b.fire(1, CharacterArena::runEvent(1, 5, kRunDiagonal, 3, 2, 0));
     }
+    const auto partners = [](const Clives& oa, const Clives& ob) {
+        // Shots start at whole-unit positions, truncated toward zero:
+        // mirrored, they may differ by one.
+        const bool truncated = dynamic_cast<const Cshot*>(&oa) || dynamic_cast<const CmoonCutter*>(&oa);
+        const float near = truncated ? 1.01f : 0.02f;
+        return std::fabs(oa.getX(false) - (192 - ob.getX(false))) < near &&
+               std::fabs(oa.getY(false) - (768 - ob.getY(false))) < near && std::fabs(oa.vx + ob.vx) < 0.002f &&
+               std::fabs(oa.vy + ob.vy) < 0.002f && oa.hp == ob.hp && oa.power == ob.power &&
+               oa.radius == ob.radius;
+    };
     for (int f = 0; f < c.frames; ++f) {
         if (f == 40 && c.value == 5 && c.direction == kRunDiagonal) {
             a.fire(0, CharacterArena::runEvent(0, 6, kRunHorizontal, 3, 0, 3));
@@ -578,32 +568,7 @@ TEST_P(LycoritaMirror, PlayerOneMirrorsPlayerZero) {
         }
         a.step();
         b.step();
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        std::vector<bool> used(lb.size(), false);
-        for (const auto& ea : la) {
-            const Clives& oa = *ea;
-            bool matched = false;
-            std::size_t i = 0;
-            for (auto ib = lb.begin(); ib != lb.end() && !matched; ++ib, ++i) {
-                const Clives& ob = **ib;
-                if (used[i] || typeid(oa) != typeid(ob)) continue;
-                // Shots start at whole-unit positions, truncated toward zero:
-                // mirrored, they may differ by one.
-                const bool truncated = dynamic_cast<const Cshot*>(&oa) || dynamic_cast<const CmoonCutter*>(&oa);
-                const float near = truncated ? 1.01f : 0.02f;
-                if (std::fabs(oa.getX(false) - (192 - ob.getX(false))) < near &&
-                    std::fabs(oa.getY(false) - (768 - ob.getY(false))) < near &&
-                    std::fabs(oa.vx + ob.vx) < 0.002f && std::fabs(oa.vy + ob.vy) < 0.002f && oa.hp == ob.hp &&
-                    oa.power == ob.power && oa.radius == ob.radius) {
-                    used[i] = true;
-                    matched = true;
-                }
-            }
-            ASSERT_TRUE(matched) << typeid(oa).name() << " at " << oa.getX(false) << ", " << oa.getY(false)
-                                 << " frame " << f;
-        }
+        ASSERT_NO_FATAL_FAILURE(dz::test::expectPartnered(a.objects(0), b.objects(1), f, partners));
     }
 }
 
@@ -657,15 +622,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(LycoritaRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 400u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first.back(), quiet.back());
-    EXPECT_NE(first[10], quiet[10]);
+    dz::test::expectRepeatableHashes(battleHashes, 400, 10);
 }
 
 TEST(LycoritaRuns, TheHashSeesEveryMemberPlayReads) {
@@ -684,11 +641,7 @@ TEST(LycoritaRuns, TheHashSeesEveryMemberPlayReads) {
     auto* gun = arena.firstOf<Ckaiten>(0);
     ASSERT_TRUE(unit && cribra && bot && order && gun);
     ClycoritaKit& kit = lycoKit(arena, 0);
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"unit kaitenCount", [&](int d) { unit->kaitenCount += d; }},
         {"cribra maxRadius", [&](int d) { cribra->maxRadius += d; }},
         {"cribra currentRadius", [&](int d) { cribra->currentRadius += d; }},
@@ -703,12 +656,7 @@ TEST(LycoritaRuns, TheHashSeesEveryMemberPlayReads) {
         {"kit claims", [&](int d) { kit.claims[5] += d; }},
     };
     const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(dz::test::expectEachChangeMovesHash(arena, changes));
     // And the gunner's target link.
     const CobjectHandle<Clives> target = order->target;
     ASSERT_TRUE(target.alive());
@@ -718,23 +666,9 @@ TEST(LycoritaRuns, TheHashSeesEveryMemberPlayReads) {
     EXPECT_EQ(arena.hash(), before);
 }
 
-class LycoritaDraw : public ::testing::Test {
+class LycoritaDraw : public dz::test::CharacterDrawTest {
 protected:
-    void SetUp() override {
-        arena = std::make_unique<CharacterArena>(ArenaSetup{{"lycorita", "lycorita"}});
-        rec = arena->recording();
-        ASSERT_NE(rec, nullptr);
-        g_graphics.states.setBlendMode(0);
-        alpha = rec->state();
-    }
-    bool drawAlone(Clives* obj) {
-        rec->forget();
-        obj->draw();
-        return rec->state() == alpha;
-    }
-    std::unique_ptr<CharacterArena> arena;
-    platform::gfx::RecordingDevice* rec = nullptr;
-    platform::gfx::RenderState alpha;
+    LycoritaDraw() : CharacterDrawTest(ArenaSetup{{"lycorita", "lycorita"}}) {}
 };
 
 TEST_F(LycoritaDraw, EveryDrawingEndsInAlphaBlending) {
@@ -813,28 +747,9 @@ TEST_F(LycoritaDraw, GunnerShowsItsClaimSlotAndUnitItsFrame) {
 // A whole match.
 
 TEST(LycoritaMatch, ComputerPlayersThrowLycoritasAttacks) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "lycorita";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[5] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<Cribra*>(o) != nullptr;
-                seen[1] |= dynamic_cast<ClycoShield*>(o) != nullptr;
-                seen[2] |= dynamic_cast<Corder*>(o) != nullptr;
-                seen[3] |= dynamic_cast<Clycorita_unit*>(o) != nullptr;
-                seen[4] |= dynamic_cast<CmoonCutter*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out = dz::test::expectComputerMatchShows(
+        "lycorita", {dz::test::isA<Cribra>, dz::test::isA<ClycoShield>, dz::test::isA<Corder>,
+                     dz::test::isA<Clycorita_unit>, dz::test::isA<CmoonCutter>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 

@@ -17,6 +17,7 @@
 #include "characters/vase.h"
 #include "characters/zunu.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,7 @@ ArenaSetup captureArena(const char* owner) {
 // The owner's object, made by its own handler on side 1, placed at (96, 300)
 // and moving; `arena` has stepped it once.
 Clives* makeOwnersObject(CharacterArena& arena, const CaptureCase& c) {
-    const CattackEvent e = c.summary ? CharacterArena::runEvent(1, c.value, c.direction, 3, 1, 1)
-                                     : CharacterArena::cellEvent(1, c.value, c.direction, 1, 1);
+    const CattackEvent e = dz::test::mirrorEvent(1, c.value, c.direction, c.summary);
     arena.fire(1, e);
     arena.step();
     Clives* obj = c.find(arena, 1);

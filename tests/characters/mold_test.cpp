@@ -9,6 +9,7 @@
 #include "media/random.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -24,51 +25,31 @@ namespace {
 using platform::gfx::BlendFactor;
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<CcoldAssassin*>(o)) out += "CcoldAssassin";
-        else if (dynamic_cast<Chorror*>(o)) out += "Chorror";
-        else if (dynamic_cast<CmoldMirror*>(o)) out += "CmoldMirror";
-        else if (dynamic_cast<CmoldCutter*>(o)) out += "CmoldCutter";
-        else if (dynamic_cast<Cneedle*>(o)) out += "Cneedle";
-        else if (dynamic_cast<CneedleMethod*>(o)) out += "CneedleMethod";
-        else if (dynamic_cast<Cmold_unit*>(o)) out += "Cmold_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"CcoldAssassin", dz::test::isA<CcoldAssassin>},
+        {"Chorror", dz::test::isA<Chorror>},
+        {"CmoldMirror", dz::test::isA<CmoldMirror>},
+        {"CmoldCutter", dz::test::isA<CmoldCutter>},
+        {"Cneedle", dz::test::isA<Cneedle>},
+        {"CneedleMethod", dz::test::isA<CneedleMethod>},
+        {"Cmold_unit", dz::test::isA<Cmold_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup moldArena(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "mold";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup moldArena(uint32_t seed = 1) { return dz::test::bothSides("mold", seed); }
 
 // ---------------------------------------------------------------------------
 // The handler table.
 
-struct TableCase {
-    int value;
-    int direction;
-    bool summary;
-    const char* made;
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) {
-    *os << "value " << c.value << " dir " << c.direction << (c.summary ? " summary" : " cell");
-}
+using TableCase = dz::test::KindTableCase;
 
 class MoldTable : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(MoldTable, ColumnMakesItsObjects) {
     const TableCase& c = GetParam();
     CharacterArena arena(moldArena());
-    const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0)
-                                     : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1);
+    const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary);
     EXPECT_EQ(kindsOf(arena.fire(0, e)), c.made);
 }
 
@@ -82,12 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{8, kRunHorizontal, false, "CdogCurse CdogCurse"},
                       TableCase{7, kRunVertical, false, ""}, TableCase{7, kRunVertical, true, "Cmold_unit"},
                       TableCase{7, kRunHorizontal, true, "Cmold_unit"}, TableCase{7, kRunDiagonal, true, "Cmold_unit"}),
-    [](const auto& info) {
-        const char* run = info.param.direction == kRunVertical     ? "vertical"
-                          : info.param.direction == kRunHorizontal ? "horizontal"
-                                                                   : "diagonal";
-        return "value" + std::to_string(info.param.value) + "_" + run + (info.param.summary ? "_summary" : "_cells");
-    });
+    dz::test::TableCellName());
 
 TEST(MoldKit, MadeForItsIdOnly) {
     auto kit = makeCharacterKit("mold");
@@ -606,19 +582,15 @@ class MoldSymmetry : public ::testing::TestWithParam<SymmetryCase> {};
 TEST_P(MoldSymmetry, PlayerOneMirrorsPlayerZero) {
     const SymmetryCase& c = GetParam();
     CharacterArena a(moldArena()), b(moldArena());
-    const CattackEvent ea = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 1, 1)
-                                      : CharacterArena::cellEvent(0, c.value, c.direction, 1, 1);
-    const CattackEvent eb = c.summary ? CharacterArena::runEvent(1, c.value, c.direction, 3, 1, 1)
-                                      : CharacterArena::cellEvent(1, c.value, c.direction, 1, 1);
+    const CattackEvent ea = dz::test::mirrorEvent(0, c.value, c.direction, c.summary);
+    const CattackEvent eb = dz::test::mirrorEvent(1, c.value, c.direction, c.summary);
     a.fire(0, ea);
     b.fire(1, eb);
     if (c.withTarget) {
         a.placeDrone(1, 60, 200, 100000, 40);
         b.placeDrone(0, 192 - 60, 768 - 200, 100000, 40);
     }
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
         // The unit's home column is drawn at random: mirror player 1's.
         Cmold_unit* ua = a.firstOf<Cmold_unit>(0);
         Cmold_unit* ub = b.firstOf<Cmold_unit>(1);
@@ -626,33 +598,17 @@ TEST_P(MoldSymmetry, PlayerOneMirrorsPlayerZero) {
             ub->homeX = 192 - ua->homeX;
             ub->x = 192 - ua->x;
         }
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        std::vector<bool> used(lb.size(), false);
-        for (const CobjectEntry& ea : la) {
-            const Clives& oa = *ea;
+        dz::test::expectPartnered(a.objects(0), b.objects(1), f, [](const Clives& oa, const Clives& ob) {
             // Emitters start at whole-unit places (truncated, so up to one
             // unit apart) and are made in one order of vx on both sides.
             const bool truncated = dynamic_cast<const CneedleMethod*>(&oa) || dynamic_cast<const Cneedle*>(&oa);
             const float tolerance = truncated ? 1.01f : 0.02f;
-            bool matched = false;
-            std::size_t k = 0;
-            for (auto ib = lb.begin(); ib != lb.end() && !matched; ++ib, ++k) {
-                const Clives& ob = **ib;
-                if (used[k] || typeid(oa) != typeid(ob)) continue;
-                if (std::fabs(oa.getX(false) - (192 - ob.getX(false))) > tolerance ||
-                    std::fabs(oa.getY(false) - (768 - ob.getY(false))) > tolerance ||
-                    std::fabs(oa.vx + ob.vx) > 0.002f || std::fabs(oa.vy + ob.vy) > 0.002f || oa.hp != ob.hp ||
-                    oa.power != ob.power || oa.radius != ob.radius)
-                    continue;
-                used[k] = matched = true;
-            }
-            EXPECT_TRUE(matched) << typeid(oa).name() << " at (" << oa.getX(false) << ", " << oa.getY(false)
-                                 << ") frame " << f;
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+            return std::fabs(oa.getX(false) - (192 - ob.getX(false))) <= tolerance &&
+                   std::fabs(oa.getY(false) - (768 - ob.getY(false))) <= tolerance &&
+                   std::fabs(oa.vx + ob.vx) <= 0.002f && std::fabs(oa.vy + ob.vy) <= 0.002f && oa.hp == ob.hp &&
+                   oa.power == ob.power && oa.radius == ob.radius;
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, MoldSymmetry,
@@ -688,15 +644,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(MoldRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 560u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first.back(), quiet.back());
-    EXPECT_NE(first[10], quiet[10]);
+    dz::test::expectRepeatableHashes(battleHashes, 560, 10);
 }
 
 TEST(MoldRuns, TheHashSeesEveryMemberPlayReads) {
@@ -722,11 +670,7 @@ TEST(MoldRuns, TheHashSeesEveryMemberPlayReads) {
     shot.power = 4;
     shot.vy = 3;
 
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"unit state", [&](int d) { unit->state += d; }},
         {"unit timer", [&](int d) { unit->timer += d; }},
         {"assassin locked", [&](int d) { drone->locked += d; }},
@@ -741,13 +685,7 @@ TEST(MoldRuns, TheHashSeesEveryMemberPlayReads) {
                  mirror->caught.pop_back();
          }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(dz::test::expectEachChangeMovesHash(arena, changes));
     // A caught bullet's speed is in the hash too.
     mirror->caught.push_back(shot);
     const uint64_t one = arena.hash();
@@ -756,23 +694,9 @@ TEST(MoldRuns, TheHashSeesEveryMemberPlayReads) {
     mirror->caught.clear();
 }
 
-class MoldDraw : public ::testing::Test {
+class MoldDraw : public dz::test::CharacterDrawTest {
 protected:
-    void SetUp() override {
-        arena = std::make_unique<CharacterArena>(moldArena());
-        rec = arena->recording();
-        ASSERT_NE(rec, nullptr);
-        g_graphics.states.setBlendMode(0);
-        alpha = rec->state();
-    }
-    bool drawAlone(Clives* obj) {
-        rec->forget();
-        obj->draw();
-        return rec->state() == alpha;
-    }
-    std::unique_ptr<CharacterArena> arena;
-    platform::gfx::RecordingDevice* rec = nullptr;
-    platform::gfx::RenderState alpha;
+    MoldDraw() : CharacterDrawTest(moldArena()) {}
 };
 
 TEST_F(MoldDraw, EveryAttackEndsInAlphaBlending) {
@@ -857,28 +781,9 @@ TEST(MoldTeardown, ArenaEndsWithLiveObjects) {
 // A whole match: the computer players' runs reach mold's kit.
 
 TEST(MoldMatch, ComputerPlayersThrowMoldsAttacks) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "mold";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[5] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<CcoldAssassin*>(o) != nullptr;
-                seen[1] |= dynamic_cast<Chorror*>(o) != nullptr;
-                seen[2] |= dynamic_cast<CmoldMirror*>(o) != nullptr;
-                seen[3] |= dynamic_cast<Cmold_unit*>(o) != nullptr;
-                seen[4] |= dynamic_cast<Cneedle*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out = dz::test::expectComputerMatchShows(
+        "mold", {dz::test::isA<CcoldAssassin>, dz::test::isA<Chorror>, dz::test::isA<CmoldMirror>,
+                 dz::test::isA<Cmold_unit>, dz::test::isA<Cneedle>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 

@@ -10,8 +10,8 @@
 #include "platform/gfx_recording.h"
 #include "tests/support/case_name.h"
 #include "tests/support/character_arena.h"
-#include "tests/characters/mirror_check.h"
-#include "tests/characters/side_scope.h"
+#include "tests/support/character_checks.h"
+#include "tests/support/side_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,7 @@ namespace {
 using platform::gfx::BlendFactor;
 
 // Both sides play nISq.
-ArenaSetup nisqSetup(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "nISq";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup nisqSetup(uint32_t seed = 1) { return dz::test::bothSides("nISq", seed); }
 
 // One object's class and the figures that matter for it.
 std::string describe(const Clives* o) {
@@ -59,33 +54,19 @@ std::string describe(const Clives* o) {
     return s.str();
 }
 
-std::string describeAll(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (const Clives* o : objs) out += (out.empty() ? "" : "; ") + describe(o);
-    return out;
-}
+std::string describeAll(const std::vector<Clives*>& objs) { return dz::test::describeEach(objs, describe); }
 
 // ---------------------------------------------------------------------------
 // The handler table at strength 1 per cell, chain 1 and chain 5 (T 10).
 
-struct TableCase {
-    const char* what;
-    int value;
-    int direction;
-    bool summary;
-    int chain;
-    const char* made; // in spawn order, "" for nothing
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) { *os << c.what; }
+using TableCase = dz::test::LabelledTableCase;
 
 class NisqTable : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(NisqTable, ColumnMakesItsObjects) {
     const TableCase& c = GetParam();
     CharacterArena arena(nisqSetup());
-    const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0, c.chain)
-                                     : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1, c.chain);
+    const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary, c.chain);
     EXPECT_EQ(describeAll(arena.fire(0, e)), c.made);
 }
 
@@ -370,23 +351,14 @@ class NisqMirror : public ::testing::TestWithParam<MirrorCase> {};
 TEST_P(NisqMirror, PlayerOneMirrorsPlayerZero) {
     const MirrorCase& c = GetParam();
     CharacterArena a(nisqSetup()), b(nisqSetup());
-    if (c.summary) {
-        a.fire(0, CharacterArena::runEvent(0, c.value, c.direction, 3, 1, 1));
-        b.fire(1, CharacterArena::runEvent(1, c.value, c.direction, 3, 1, 1));
-    } else {
-        a.fire(0, CharacterArena::cellEvent(0, c.value, c.direction, 1, 1));
-        b.fire(1, CharacterArena::cellEvent(1, c.value, c.direction, 1, 1));
-    }
+    a.fire(0, dz::test::mirrorEvent(0, c.value, c.direction, c.summary));
+    b.fire(1, dz::test::mirrorEvent(1, c.value, c.direction, c.summary));
     if (c.withTarget) {
         a.placeDrone(1, 48, 420);
         b.placeDrone(0, 192 - 48, 768 - 420);
     }
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        mirror_check::expectMirrored(a.objects(0), b.objects(1), f);
-        if (::testing::Test::HasFailure()) return;
-    }
+    dz::test::stepTogether(a, b, c.frames,
+                           [&](int f) { dz::test::expectMirrored(a.objects(0), b.objects(1), f); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, NisqMirror,
@@ -438,15 +410,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(NisqRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 400u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first.back(), quiet.back());
-    EXPECT_NE(first[10], quiet[10]);
+    dz::test::expectRepeatableHashes(battleHashes, 400, 10);
 }
 
 TEST(NisqRuns, TheHashSeesEveryMemberPlayReads) {
@@ -460,42 +424,18 @@ TEST(NisqRuns, TheHashSeesEveryMemberPlayReads) {
     CnISq_unit* unit = arena.firstOf<CnISq_unit>(0);
     ASSERT_NE(unit, nullptr);
 
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply; // +1 changes, -1 undoes
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"mother hit", [&](int) { mother->hit = !mother->hit; }},
         {"fragment corner", [&](int d) { fragment->cornerX[2] += float(d); }},
         {"unit homeX", [&](int d) { unit->homeX += float(d); }},
         {"unit level", [&](int d) { unit->level += d; }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
-class NisqDraw : public ::testing::Test {
+class NisqDraw : public dz::test::CharacterDrawTest {
 protected:
-    void SetUp() override {
-        arena = std::make_unique<CharacterArena>(nisqSetup());
-        rec = arena->recording();
-        ASSERT_NE(rec, nullptr);
-        g_graphics.states.setBlendMode(0);
-        alpha = rec->state();
-    }
-    bool drawAlone(Clives* obj) {
-        rec->forget();
-        obj->draw();
-        return rec->state() == alpha;
-    }
-    std::unique_ptr<CharacterArena> arena;
-    platform::gfx::RecordingDevice* rec = nullptr;
-    platform::gfx::RenderState alpha;
+    NisqDraw() : CharacterDrawTest(nisqSetup()) {}
 };
 
 TEST_F(NisqDraw, FragmentIsAnAdditiveFanFadingWithAge) {
@@ -545,27 +485,9 @@ TEST_F(NisqDraw, UnitShowsFromAgeFortyFiveAndBeamsAreLines) {
 // A whole match: runs cleared by the computer players reach nISq's kit.
 
 TEST(NisqMatch, ComputerPlayersFireNisqsAttacks) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "nISq";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[4] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<Claser*>(o) != nullptr;
-                seen[1] |= dynamic_cast<CwideLaser*>(o) != nullptr;
-                seen[2] |= dynamic_cast<CasMatter*>(o) != nullptr;
-                seen[3] |= dynamic_cast<CnISq_unit*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 4; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out =
+        dz::test::expectComputerMatchShows("nISq", {dz::test::isA<Claser>, dz::test::isA<CwideLaser>,
+                                                    dz::test::isA<CasMatter>, dz::test::isA<CnISq_unit>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 

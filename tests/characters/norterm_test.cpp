@@ -9,6 +9,7 @@
 #include "media/draw_context.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -22,25 +23,15 @@
 
 namespace {
 
-ArenaSetup nortermSetup(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "norterm";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup nortermSetup(uint32_t seed = 1) { return dz::test::bothSides("norterm", seed); }
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<Crock*>(o)) out += "Crock";
-        else if (dynamic_cast<CnortermPulse*>(o)) out += "CnortermPulse";
-        else if (dynamic_cast<Cnorterm_unit*>(o)) out += "Cnorterm_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"Crock", dz::test::isA<Crock>},
+        {"CnortermPulse", dz::test::isA<CnortermPulse>},
+        {"Cnorterm_unit", dz::test::isA<Cnorterm_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
 Clives* only(const std::vector<Clives*>& made) { return made.size() == 1 ? made[0] : nullptr; }
@@ -54,14 +45,7 @@ std::string caseName(const char* what) {
 // ---------------------------------------------------------------------------
 // The handler table: what each column makes (the shields make no objects).
 
-struct TableCase {
-    const char* what;
-    int value;
-    int direction;
-    bool summary;
-    int chain;
-    const char* made;
-};
+using TableCase = dz::test::LabelledTableCase;
 
 class NortermTable : public ::testing::TestWithParam<TableCase> {};
 
@@ -394,38 +378,23 @@ TEST_P(NortermMirror, PlayerOneMirrorsPlayerZero) {
     CharacterArena a(nortermSetup()), b(nortermSetup());
     for (int side = 0; side < 2; ++side) {
         CharacterArena& arena = side == 0 ? a : b;
-        const CattackEvent e = c.summary ? CharacterArena::runEvent(side, c.value, c.direction, 3, 1, 1, c.chain)
-                                         : CharacterArena::cellEvent(side, c.value, c.direction, 1, 1, c.chain);
+        const CattackEvent e = dz::test::mirrorEvent(side, c.value, c.direction, c.summary, c.chain);
         arena.fire(side, e);
         if (side == 0) arena.placeDrone(1, c.targetX, 200, 100000, c.targetRadius);
         else arena.placeDrone(0, 192 - c.targetX, 768 - 200, 100000, c.targetRadius);
     }
     std::size_t most = 0;
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        std::vector<Clives*> la, lb;
-        for (auto& entry : a.objects(0)) la.push_back(entry.get());
-        for (auto& entry : b.objects(1)) lb.push_back(entry.get());
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        most = std::max(most, la.size());
-        std::vector<bool> used(lb.size(), false);
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        most = std::max(most, a.objects(0).size());
         const bool withX = f < c.xUntil;
-        for (Clives* oa : la) {
-            bool found = false;
-            for (std::size_t j = 0; j < lb.size() && !found; ++j) {
-                Clives* ob = lb[j];
-                if (used[j] || typeid(*oa) != typeid(*ob)) continue;
-                // Within 2: split rocks start at truncated places.
-                if ((!withX || (std::fabs(oa->getX(false) - (192 - ob->getX(false))) <= 2.01f &&
-                                std::fabs(oa->vx + ob->vx) < 0.01f)) &&
-                    std::fabs(oa->getY(false) - (768 - ob->getY(false))) <= 2.01f &&
-                    std::fabs(oa->vy + ob->vy) < 0.01f && oa->hp == ob->hp && oa->power == ob->power)
-                    used[j] = found = true;
-            }
-            ASSERT_TRUE(found) << typeid(*oa).name() << " at " << oa->x << ", " << oa->y << " frame " << f;
-        }
-    }
+        dz::test::expectPartnered(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
+            // Within 2: split rocks start at truncated places.
+            return (!withX || (std::fabs(oa.getX(false) - (192 - ob.getX(false))) <= 2.01f &&
+                               std::fabs(oa.vx + ob.vx) < 0.01f)) &&
+                   std::fabs(oa.getY(false) - (768 - ob.getY(false))) <= 2.01f && std::fabs(oa.vy + ob.vy) < 0.01f &&
+                   oa.hp == ob.hp && oa.power == ob.power;
+        });
+    });
     EXPECT_GT(most, 1u); // the rock split, the unit pulsed
 }
 
@@ -462,15 +431,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(NortermRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 420u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first[1], quiet[1]);
-    EXPECT_NE(first.back(), quiet.back());
+    dz::test::expectRepeatableHashes(battleHashes, 420, 1);
 }
 
 TEST(NortermRuns, TheHashSeesEveryMemberPlayReads) {
@@ -481,49 +442,21 @@ TEST(NortermRuns, TheHashSeesEveryMemberPlayReads) {
     auto* unit = arena.firstOf<Cnorterm_unit>(0);
     auto* rock = arena.firstOf<Crock>(0);
     ASSERT_TRUE(unit && rock);
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"rock generation", [&](int d) { rock->generation += d; }},
         {"rock split", [&](int) { rock->split = !rock->split; }},
         {"unit state", [&](int d) { unit->state += d; }},
         {"unit restFrames", [&](int d) { unit->restFrames += d; }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
 // ---------------------------------------------------------------------------
 // A whole match.
 
 TEST(NortermMatch, ComputerPlayersUseNortermsAttacksAndUnit) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "norterm";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[3] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<Crock*>(o) != nullptr;
-                seen[1] |= dynamic_cast<Cnorterm_unit*>(o) != nullptr;
-                seen[2] |= dynamic_cast<CnortermPulse*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 3; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out = dz::test::expectComputerMatchShows(
+        "norterm", {dz::test::isA<Crock>, dz::test::isA<Cnorterm_unit>, dz::test::isA<CnortermPulse>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 
@@ -541,15 +474,7 @@ TEST(NortermDraw, EachObjectDrawsAndEndsInAlphaBlending) {
     g_currentObjectList = &arena.objects(0);
     g_currentSide = 1;
     spawnObject(new CnortermPulse(96, 300, 24))->age = 1;
-    g_graphics.states.setBlendMode(0);
-    const platform::gfx::RenderState alpha = rec->state();
-    std::set<std::string> drawn;
-    for (auto& entry : arena.objects(0)) {
-        rec->forget();
-        entry->draw();
-        EXPECT_EQ(rec->state(), alpha) << typeid(*entry).name();
-        if (!rec->draws.empty()) drawn.insert(typeid(*entry).name());
-    }
+    const std::set<std::string> drawn = dz::test::drawEachAlone(arena, 0);
     for (const char* name : {typeid(Cnorterm_unit).name(), typeid(Crock).name(), typeid(CnortermPulse).name()})
         EXPECT_EQ(drawn.count(name), 1u) << name;
 }

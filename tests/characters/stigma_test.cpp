@@ -8,6 +8,7 @@
 #include "media/draw_context.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 #include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
@@ -26,42 +27,27 @@ using platform::gfx::BlendFactor;
 // The class names of objects, in order ("-" for anything not of stigma or
 // the default kit).
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<Czan*>(o)) out += "Czan";
-        else if (dynamic_cast<CbokkenShield*>(o)) out += "CbokkenShield";
-        else if (dynamic_cast<CbokkenMatter*>(o)) out += "CbokkenMatter";
-        else if (dynamic_cast<Cbzan*>(o)) out += "Cbzan";
-        else if (dynamic_cast<Cstigma_unit*>(o)) out += "Cstigma_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"Czan", dz::test::isA<Czan>},
+        {"CbokkenShield", dz::test::isA<CbokkenShield>},
+        {"CbokkenMatter", dz::test::isA<CbokkenMatter>},
+        {"Cbzan", dz::test::isA<Cbzan>},
+        {"Cstigma_unit", dz::test::isA<Cstigma_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
 // ---------------------------------------------------------------------------
 // The handler table: what each column of each value makes.
 
-struct TableCase {
-    int value;
-    int direction;
-    bool summary;
-    const char* made; // kinds in spawn order, "" for nothing
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) {
-    *os << "value " << c.value << " dir " << c.direction << (c.summary ? " summary" : " cell");
-}
+using TableCase = dz::test::KindTableCase;
 
 class StigmaTable : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(StigmaTable, ColumnMakesItsObjects) {
     const TableCase& c = GetParam();
     CharacterArena arena;
-    const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0)
-                                     : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1);
+    const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary);
     EXPECT_EQ(kindsOf(arena.fire(0, e)), c.made);
 }
 
@@ -81,13 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Special runs summon the unit.
         TableCase{7, kRunVertical, true, "Cstigma_unit"}, TableCase{7, kRunHorizontal, true, "Cstigma_unit"},
         TableCase{7, kRunDiagonal, true, "Cstigma_unit"}, TableCase{7, kRunVertical, false, ""}),
-    [](const auto& info) {
-        const char* run = info.param.direction == kRunVertical     ? "vertical"
-                          : info.param.direction == kRunHorizontal ? "horizontal"
-                                                                   : "diagonal";
-        return "value" + std::to_string(info.param.value) + "_" + run +
-               (info.param.summary ? "_summary" : "_cells");
-    });
+    dz::test::TableCellName());
 
 TEST(StigmaKit, MadeForItsIdOnly) {
     auto kit = makeCharacterKit("stigma");
@@ -526,26 +506,16 @@ TEST_P(StigmaMirror, PlayerOneMirrorsPlayerZero) {
         a.placeDrone(1, 60, 200);
         b.placeDrone(0, 192 - 60, 768 - 200);
     }
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        auto ib = lb.begin();
-        for (auto ia = la.begin(); ia != la.end(); ++ia, ++ib) {
-            const Clives& oa = **ia;
-            const Clives& ob = **ib;
-            ASSERT_EQ(typeid(oa), typeid(ob));
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        dz::test::expectPairedInOrder(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             EXPECT_NEAR(oa.getX(false), 192 - ob.getX(false), 0.01) << typeid(oa).name() << " frame " << f;
             EXPECT_NEAR(oa.getY(false), 768 - ob.getY(false), 0.01) << typeid(oa).name() << " frame " << f;
             EXPECT_NEAR(oa.vx, -ob.vx, 0.001) << typeid(oa).name() << " frame " << f;
             EXPECT_NEAR(oa.vy, -ob.vy, 0.001) << typeid(oa).name() << " frame " << f;
             EXPECT_EQ(oa.hp, ob.hp);
             EXPECT_EQ(oa.power, ob.power);
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, StigmaMirror,
@@ -583,16 +553,8 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(StigmaRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 400u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
     // The hash sees the attacks: a run without them differs.
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first.back(), quiet.back());
-    EXPECT_NE(first[10], quiet[10]);
+    dz::test::expectRepeatableHashes(battleHashes, 400, 10);
 }
 
 // A draw that wrote any member play reads would show in the hash of that
@@ -615,13 +577,9 @@ TEST(StigmaRuns, TheHashSeesEveryMemberPlayReads) {
     CinertDrone* drone = arena.firstOf<CinertDrone>(1);
     ASSERT_TRUE(unit && zan && matter && curse && drone);
 
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply; // +1 changes, -1 undoes
-    };
     const CtagSet droneTags = drone->tags;
     const CcontactMemory memory = drone->contactMemory;
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"unit stateFrames", [&](int d) { unit->stateFrames += d; }},
         {"unit searchDelay", [&](int d) { unit->searchDelay += d; }},
         {"unit found", [&](int) { unit->found = !unit->found; }},
@@ -662,33 +620,10 @@ TEST(StigmaRuns, TheHashSeesEveryMemberPlayReads) {
                  arena.effects().pop_back();
          }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
-class StigmaDraw : public ::testing::Test {
-protected:
-    void SetUp() override {
-        arena = std::make_unique<CharacterArena>();
-        rec = arena->recording();
-        ASSERT_NE(rec, nullptr);
-        g_graphics.states.setBlendMode(0);
-        alpha = rec->state();
-    }
-    // Draws the object alone; true when it ended in alpha blending.
-    bool drawAlone(Clives* obj) {
-        rec->forget();
-        obj->draw();
-        return rec->state() == alpha;
-    }
-    std::unique_ptr<CharacterArena> arena;
-    platform::gfx::RecordingDevice* rec = nullptr;
-    platform::gfx::RenderState alpha;
+class StigmaDraw : public dz::test::CharacterDrawTest {
 };
 
 TEST_F(StigmaDraw, ZanTrailAndHeadAdditive) {
@@ -750,27 +685,9 @@ TEST_F(StigmaDraw, MatterBlinksRedWhileStunned) {
 // A whole match: runs cleared by the computer players reach stigma's kit.
 
 TEST(StigmaMatch, ComputerPlayersThrowStigmasAttacks) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "stigma";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[2][4] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[side][0] |= dynamic_cast<Czan*>(o) != nullptr;
-                seen[side][1] |= dynamic_cast<CbokkenShield*>(o) != nullptr;
-                seen[side][2] |= dynamic_cast<CbokkenMatter*>(o) != nullptr;
-                seen[side][3] |= dynamic_cast<Cstigma_unit*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 4; ++kind) EXPECT_TRUE(seen[0][kind] || seen[1][kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out = dz::test::expectComputerMatchShows(
+        "stigma", {dz::test::isA<Czan>, dz::test::isA<CbokkenShield>, dz::test::isA<CbokkenMatter>,
+                   dz::test::isA<Cstigma_unit>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 

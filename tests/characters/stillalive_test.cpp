@@ -9,6 +9,7 @@
 #include "media/draw_context.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -22,28 +23,18 @@
 
 namespace {
 
-ArenaSetup stillSetup(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "stillalive";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup stillSetup(uint32_t seed = 1) { return dz::test::bothSides("stillalive", seed); }
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<Corgan*>(o)) out += "Corgan";
-        else if (dynamic_cast<Cbleed*>(o)) out += "Cbleed";
-        else if (dynamic_cast<Cheart*>(o)) out += "Cheart";
-        else if (dynamic_cast<Cvein*>(o)) out += "Cvein";
-        else if (dynamic_cast<CstillSearcher*>(o)) out += "CstillSearcher";
-        else if (dynamic_cast<CstillAlive_unit*>(o)) out += "CstillAlive_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"Corgan", dz::test::isA<Corgan>},
+        {"Cbleed", dz::test::isA<Cbleed>},
+        {"Cheart", dz::test::isA<Cheart>},
+        {"Cvein", dz::test::isA<Cvein>},
+        {"CstillSearcher", dz::test::isA<CstillSearcher>},
+        {"CstillAlive_unit", dz::test::isA<CstillAlive_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
 Clives* only(const std::vector<Clives*>& made) { return made.size() == 1 ? made[0] : nullptr; }
@@ -72,14 +63,7 @@ TEST(StillaliveKit, EachDefaultColumnTakesTheNextOnesHandler) {
     EXPECT_EQ(kit->handlers[6 * 7 + 0], plain.handlers[6 * 7 + 0]); // the cursed cell keeps its own
 }
 
-struct TableCase {
-    const char* what;
-    int value;
-    int direction;
-    bool summary;
-    int chain;
-    const char* made;
-};
+using TableCase = dz::test::LabelledTableCase;
 
 class StillaliveTable : public ::testing::TestWithParam<TableCase> {};
 
@@ -544,15 +528,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(StillaliveRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 450u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first[1], quiet[1]);
-    EXPECT_NE(first.back(), quiet.back());
+    dz::test::expectRepeatableHashes(battleHashes, 450, 1);
 }
 
 TEST(StillaliveRuns, TheHashSeesEveryMemberPlayReads) {
@@ -573,11 +549,7 @@ TEST(StillaliveRuns, TheHashSeesEveryMemberPlayReads) {
     for (Cvein* v : arena.objectsOf<Cvein>(0))
         if (v->root == heart) vein = v;
     ASSERT_TRUE(heart && vein);
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"organ generation", [&](int d) { organ->generation += d; }},
         {"organ split", [&](int) { organ->split = !organ->split; }},
         {"vein life", [&](int d) { vein->life += d; }},
@@ -595,12 +567,7 @@ TEST(StillaliveRuns, TheHashSeesEveryMemberPlayReads) {
         {"unit heartFrames", [&](int d) { unit->heartFrames += d; }},
     };
     const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(dz::test::expectEachChangeMovesHash(arena, changes));
     // Drawing-only: the bleed's pulse.
     bleed->pulseRadius += 1;
     EXPECT_EQ(arena.hash(), before);
@@ -610,27 +577,9 @@ TEST(StillaliveRuns, TheHashSeesEveryMemberPlayReads) {
 // A whole match.
 
 TEST(StillaliveMatch, ComputerPlayersUseStillalivesAttacksAndUnit) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "stillalive";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[4] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<Corgan*>(o) != nullptr;
-                seen[1] |= dynamic_cast<Cbleed*>(o) != nullptr;
-                seen[2] |= dynamic_cast<CstillAlive_unit*>(o) != nullptr;
-                seen[3] |= dynamic_cast<Cheart*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 4; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out =
+        dz::test::expectComputerMatchShows("stillalive", {dz::test::isA<Corgan>, dz::test::isA<Cbleed>,
+                                                          dz::test::isA<CstillAlive_unit>, dz::test::isA<Cheart>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 
@@ -648,15 +597,7 @@ TEST(StillaliveDraw, EachObjectDrawsAndEndsInAlphaBlending) {
     arena.run(50);
     unit->found = true;
     arena.run(10);
-    g_graphics.states.setBlendMode(0);
-    const platform::gfx::RenderState alpha = rec->state();
-    std::set<std::string> drawn;
-    for (auto& entry : arena.objects(0)) {
-        rec->forget();
-        entry->draw();
-        EXPECT_EQ(rec->state(), alpha) << typeid(*entry).name();
-        if (!rec->draws.empty()) drawn.insert(typeid(*entry).name());
-    }
+    const std::set<std::string> drawn = dz::test::drawEachAlone(arena, 0);
     for (const char* name : {typeid(CstillAlive_unit).name(), typeid(Corgan).name(), typeid(Cbleed).name(),
                              typeid(Cvein).name()})
         EXPECT_EQ(drawn.count(name), 1u) << name;

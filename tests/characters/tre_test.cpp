@@ -8,6 +8,7 @@
 #include "characters/mind_pulse.h"
 #include "characters/stigma.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,19 @@
 namespace {
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<CtrapDoor*>(o)) out += "CtrapDoor";
-        else if (dynamic_cast<Caccident*>(o)) out += "Caccident";
-        else if (dynamic_cast<CvacuumFactor*>(o)) out += "CvacuumFactor";
-        else if (dynamic_cast<CvacuumGuard*>(o)) out += "CvacuumGuard";
-        else if (dynamic_cast<Cvacuum*>(o)) out += "Cvacuum";
-        else if (dynamic_cast<Cgarbage*>(o)) out += "Cgarbage";
-        else if (dynamic_cast<CTRE_unit*>(o)) out += "CTRE_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"CtrapDoor", dz::test::isA<CtrapDoor>},
+        {"Caccident", dz::test::isA<Caccident>},
+        {"CvacuumFactor", dz::test::isA<CvacuumFactor>},
+        {"CvacuumGuard", dz::test::isA<CvacuumGuard>},
+        {"Cvacuum", dz::test::isA<Cvacuum>},
+        {"Cgarbage", dz::test::isA<Cgarbage>},
+        {"CTRE_unit", dz::test::isA<CTRE_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup treArena(uint32_t seed = 1) {
-    ArenaSetup s;
-    s.characters[0] = s.characters[1] = "TRE";
-    s.seed = seed;
-    return s;
-}
+ArenaSetup treArena(uint32_t seed = 1) { return dz::test::bothSides("TRE", seed); }
 
 // ---------------------------------------------------------------------------
 // The handler table at strength 3 (a run of three cells of strength 1), chain 1 and 5.
@@ -428,24 +419,14 @@ class TREmirror : public ::testing::TestWithParam<MirrorCase> {};
 TEST_P(TREmirror, PlayerOneMirrorsPlayerZero) {
     const MirrorCase& c = GetParam();
     CharacterArena a(treArena()), b(treArena());
-    const CattackEvent ea = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 1, 1)
-                                      : CharacterArena::cellEvent(0, c.value, c.direction, 1, 1);
-    const CattackEvent eb = c.summary ? CharacterArena::runEvent(1, c.value, c.direction, 3, 1, 1)
-                                      : CharacterArena::cellEvent(1, c.value, c.direction, 1, 1);
+    const CattackEvent ea = dz::test::mirrorEvent(0, c.value, c.direction, c.summary);
+    const CattackEvent eb = dz::test::mirrorEvent(1, c.value, c.direction, c.summary);
     a.fire(0, ea);
     b.fire(1, eb);
     a.placeDrone(1, 60, 250);
     b.placeDrone(0, 192 - 60, 768 - 250);
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        for (auto ia = la.begin(), ib = lb.begin(); ia != la.end(); ++ia, ++ib) {
-            const Clives& oa = **ia;
-            const Clives& ob = **ib;
-            ASSERT_EQ(typeid(oa), typeid(ob));
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        dz::test::expectPairedInOrder(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             EXPECT_NEAR(oa.getX(false), 192 - ob.getX(false), 0.01) << typeid(oa).name() << " frame " << f;
             EXPECT_NEAR(oa.getY(false), 768 - ob.getY(false), c.tolerance) << typeid(oa).name() << " frame " << f;
             if (c.tolerance < 0.1f) {
@@ -453,9 +434,8 @@ TEST_P(TREmirror, PlayerOneMirrorsPlayerZero) {
             }
             EXPECT_EQ(oa.hp, ob.hp);
             EXPECT_EQ(oa.power, ob.power);
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, TREmirror,
@@ -534,11 +514,7 @@ TEST(TREruns, TheHashSeesEveryMemberPlayReads) {
     CmindShot* shot = arena.firstOf<CmindShot>(0);
     CmindPulse* pulse = arena.firstOf<CmindPulse>(0);
     ASSERT_TRUE(unit && can && mine && vacuum && shot && pulse);
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"unit canStates", [&](int d) { unit->canStates[5] += d; }},
         {"unit hideIndex", [&](int d) { unit->hideIndex += d; }},
         {"unit popOffset", [&](int d) { unit->popOffset += d; }},
@@ -561,41 +537,16 @@ TEST(TREruns, TheHashSeesEveryMemberPlayReads) {
                  pulse->held.reset();
          }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
 // ---------------------------------------------------------------------------
 // A whole match: the computer players' runs reach TRE's kit.
 
 TEST(TREmatch, ComputerPlayersUseTREsAttacksAndUnit) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "TRE";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[5] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<CtrapDoor*>(o) != nullptr;
-                seen[1] |= dynamic_cast<Caccident*>(o) != nullptr;
-                seen[2] |= dynamic_cast<Cvacuum*>(o) != nullptr;
-                seen[3] |= dynamic_cast<CTRE_unit*>(o) != nullptr;
-                seen[4] |= dynamic_cast<CmindPulse*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    dz::test::expectComputerMatchShows("TRE",
+                                       {dz::test::isA<CtrapDoor>, dz::test::isA<Caccident>, dz::test::isA<Cvacuum>,
+                                        dz::test::isA<CTRE_unit>, dz::test::isA<CmindPulse>});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "media/random.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -23,28 +24,18 @@
 namespace {
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<CvaseFlower*>(o)) out += "CvaseFlower";
-        else if (dynamic_cast<Chascoralgun*>(o)) out += "Chascoralgun";
-        else if (dynamic_cast<CseedBullet*>(o)) out += "CseedBullet";
-        else if (dynamic_cast<CslySeed*>(o)) out += "CslySeed";
-        else if (dynamic_cast<Csly*>(o)) out += "Csly";
-        else if (dynamic_cast<Cvase_unit*>(o)) out += "Cvase_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"CvaseFlower", dz::test::isA<CvaseFlower>},
+        {"Chascoralgun", dz::test::isA<Chascoralgun>},
+        {"CseedBullet", dz::test::isA<CseedBullet>},
+        {"CslySeed", dz::test::isA<CslySeed>},
+        {"Csly", dz::test::isA<Csly>},
+        {"Cvase_unit", dz::test::isA<Cvase_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
-ArenaSetup vaseArena(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "vase";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup vaseArena(uint32_t seed = 1) { return dz::test::bothSides("vase", seed); }
 
 // Spawns obj into the side's list as a handler would.
 template <class T>
@@ -56,24 +47,14 @@ T* spawnOn(CharacterArena& arena, int side, T* obj) {
 // ---------------------------------------------------------------------------
 // The handler table.
 
-struct TableCase {
-    int value;
-    int direction;
-    bool summary;
-    const char* made;
-};
-
-void PrintTo(const TableCase& c, std::ostream* os) {
-    *os << "value " << c.value << " dir " << c.direction << (c.summary ? " summary" : " cell");
-}
+using TableCase = dz::test::KindTableCase;
 
 class VaseTable : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(VaseTable, ColumnMakesItsObjects) {
     const TableCase& c = GetParam();
     CharacterArena arena(vaseArena());
-    const CattackEvent e = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 2, 0)
-                                     : CharacterArena::cellEvent(0, c.value, c.direction, 2, 1);
+    const CattackEvent e = dz::test::tableEvent(0, c.value, c.direction, c.summary);
     EXPECT_EQ(kindsOf(arena.fire(0, e)), c.made);
 }
 
@@ -88,12 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{8, kRunHorizontal, false, "CdogCurse CdogCurse"},
                       TableCase{7, kRunDiagonal, false, ""}, TableCase{7, kRunVertical, true, "Cvase_unit"},
                       TableCase{7, kRunHorizontal, true, "Cvase_unit"}, TableCase{7, kRunDiagonal, true, "Cvase_unit"}),
-    [](const auto& info) {
-        const char* run = info.param.direction == kRunVertical     ? "vertical"
-                          : info.param.direction == kRunHorizontal ? "horizontal"
-                                                                   : "diagonal";
-        return "value" + std::to_string(info.param.value) + "_" + run + (info.param.summary ? "_summary" : "_cells");
-    });
+    dz::test::TableCellName());
 
 TEST(VaseKit, MadeForItsIdOnly) {
     auto kit = makeCharacterKit("vase");
@@ -555,18 +531,14 @@ class VaseSymmetry : public ::testing::TestWithParam<SymmetryCase> {};
 TEST_P(VaseSymmetry, PlayerOneMirrorsPlayerZero) {
     const SymmetryCase& c = GetParam();
     CharacterArena a(vaseArena()), b(vaseArena());
-    const CattackEvent ea = c.summary ? CharacterArena::runEvent(0, c.value, c.direction, 3, 1, 1)
-                                      : CharacterArena::cellEvent(0, c.value, c.direction, 1, 1);
-    const CattackEvent eb = c.summary ? CharacterArena::runEvent(1, c.value, c.direction, 3, 1, 1)
-                                      : CharacterArena::cellEvent(1, c.value, c.direction, 1, 1);
+    const CattackEvent ea = dz::test::mirrorEvent(0, c.value, c.direction, c.summary);
+    const CattackEvent eb = dz::test::mirrorEvent(1, c.value, c.direction, c.summary);
     a.fire(0, ea);
     b.fire(1, eb);
     a.placeDrone(1, 60, 200);
     b.placeDrone(0, 192 - 60, 768 - 200);
     float bob = 0;
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
         bob += portableCos(float(2 * f) * 0.017453292f) * 0.25f;
         Chascoralgun* ga = a.firstOf<Chascoralgun>(0);
         Chascoralgun* gb = b.firstOf<Chascoralgun>(1);
@@ -576,14 +548,7 @@ TEST_P(VaseSymmetry, PlayerOneMirrorsPlayerZero) {
             gb->x = 192 - ga->x;
             gb->y = 768 - ga->y;
         }
-        const CobjectList& la = a.objects(0);
-        const CobjectList& lb = b.objects(1);
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        auto ib = lb.begin();
-        for (auto ia = la.begin(); ia != la.end(); ++ia, ++ib) {
-            const Clives& oa = **ia;
-            const Clives& ob = **ib;
-            ASSERT_EQ(typeid(oa), typeid(ob));
+        dz::test::expectPairedInOrder(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
             const float bobs = dynamic_cast<const CvaseFlower*>(&oa) ? 2 * bob : 0;
             // Aimed shots: the angle helper's 3.14 turns them by up to 0.0016.
             const bool aimed = dynamic_cast<const CseedBullet*>(&oa) != nullptr;
@@ -595,9 +560,8 @@ TEST_P(VaseSymmetry, PlayerOneMirrorsPlayerZero) {
             EXPECT_NEAR(oa.vy, -ob.vy, speed) << typeid(oa).name() << " frame " << f;
             EXPECT_EQ(oa.hp, ob.hp);
             EXPECT_EQ(oa.power, ob.power);
-        }
-        if (::testing::Test::HasFailure()) return;
-    }
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, VaseSymmetry,
@@ -635,15 +599,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(VaseRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 500u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first.back(), quiet.back());
-    EXPECT_NE(first[10], quiet[10]);
+    dz::test::expectRepeatableHashes(battleHashes, 500, 10);
 }
 
 TEST(VaseRuns, TheHashSeesEveryMemberPlayReads) {
@@ -658,13 +614,9 @@ TEST(VaseRuns, TheHashSeesEveryMemberPlayReads) {
     Csly* segment = arena.objectsOf<Csly>(0).back();
     ASSERT_TRUE(flower && gun && segment && segment != seed);
 
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
     Chex* cells = flower->rowCells;
     Csly* line = segment->lineParent;
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"flower absorbed", [&](int d) { flower->absorbed += d; }},
         {"flower rowCells", [&](int d) { flower->rowCells = d > 0 ? nullptr : cells; }},
         {"gun leaving", [&](int) { gun->leaving = !gun->leaving; }},
@@ -676,32 +628,12 @@ TEST(VaseRuns, TheHashSeesEveryMemberPlayReads) {
         {"segment generation", [&](int d) { segment->generation += d; }},
         {"segment lineParent", [&](int d) { segment->lineParent = d > 0 ? nullptr : line; }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
-class VaseDraw : public ::testing::Test {
+class VaseDraw : public dz::test::CharacterDrawTest {
 protected:
-    void SetUp() override {
-        arena = std::make_unique<CharacterArena>(vaseArena());
-        rec = arena->recording();
-        ASSERT_NE(rec, nullptr);
-        g_graphics.states.setBlendMode(0);
-        alpha = rec->state();
-    }
-    bool drawAlone(Clives* obj) {
-        rec->forget();
-        obj->draw();
-        return rec->state() == alpha;
-    }
-    std::unique_ptr<CharacterArena> arena;
-    platform::gfx::RecordingDevice* rec = nullptr;
-    platform::gfx::RenderState alpha;
+    VaseDraw() : CharacterDrawTest(vaseArena()) {}
 };
 
 TEST_F(VaseDraw, EveryObjectEndsInAlphaBlending) {
@@ -750,28 +682,9 @@ TEST(VaseTeardown, ArenaEndsWithLiveObjects) {
 // A whole match: the computer players' runs reach vase's kit.
 
 TEST(VaseMatch, ComputerPlayersThrowVasesAttacks) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "vase";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[5] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<CslySeed*>(o) != nullptr;
-                seen[1] |= dynamic_cast<Chascoralgun*>(o) != nullptr;
-                seen[2] |= dynamic_cast<CvaseFlower*>(o) != nullptr;
-                seen[3] |= dynamic_cast<Cvase_unit*>(o) != nullptr;
-                seen[4] |= dynamic_cast<CseedBullet*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out = dz::test::expectComputerMatchShows(
+        "vase", {dz::test::isA<CslySeed>, dz::test::isA<Chascoralgun>, dz::test::isA<CvaseFlower>,
+                 dz::test::isA<Cvase_unit>, dz::test::isA<CseedBullet>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 

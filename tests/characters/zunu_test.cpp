@@ -9,6 +9,7 @@
 #include "media/draw_context.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/character_arena.h"
+#include "tests/support/character_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -23,29 +24,19 @@
 namespace {
 
 std::string kindsOf(const std::vector<Clives*>& objs) {
-    std::string out;
-    for (Clives* o : objs) {
-        if (!out.empty()) out += ' ';
-        if (dynamic_cast<CzunuBaloon*>(o)) out += "CzunuBaloon";
-        else if (dynamic_cast<Cabaddon*>(o)) out += "Cabaddon";
-        else if (dynamic_cast<CquadroCopter*>(o)) out += "CquadroCopter";
-        else if (dynamic_cast<Czunubomb*>(o)) out += "Czunubomb";
-        else if (dynamic_cast<Czunumissile*>(o)) out += "Czunumissile";
-        else if (dynamic_cast<Czunu_unit*>(o)) out += "Czunu_unit";
-        else if (dynamic_cast<Cshot*>(o)) out += "Cshot";
-        else if (dynamic_cast<CdogCurse*>(o)) out += "CdogCurse";
-        else out += "-";
-    }
-    return out;
+    static const std::vector<dz::test::NamedKind> kinds = {
+        {"CzunuBaloon", dz::test::isA<CzunuBaloon>},
+        {"Cabaddon", dz::test::isA<Cabaddon>},
+        {"CquadroCopter", dz::test::isA<CquadroCopter>},
+        {"Czunubomb", dz::test::isA<Czunubomb>},
+        {"Czunumissile", dz::test::isA<Czunumissile>},
+        {"Czunu_unit", dz::test::isA<Czunu_unit>},
+    };
+    return dz::test::kindsOf(objs, kinds);
 }
 
 // Both sides play zunu.
-ArenaSetup zunuSetup(uint32_t seed = 1) {
-    ArenaSetup setup;
-    setup.characters[0] = setup.characters[1] = "zunu";
-    setup.seed = seed;
-    return setup;
-}
+ArenaSetup zunuSetup(uint32_t seed = 1) { return dz::test::bothSides("zunu", seed); }
 
 Clives* only(const std::vector<Clives*>& made) { return made.size() == 1 ? made[0] : nullptr; }
 
@@ -494,8 +485,7 @@ TEST_P(ZunuMirror, PlayerOneMirrorsPlayerZero) {
     CharacterArena a(zunuSetup()), b(zunuSetup());
     for (int side = 0; side < 2; ++side) {
         CharacterArena& arena = side == 0 ? a : b;
-        CattackEvent e = c.summary ? CharacterArena::runEvent(side, c.value, c.direction, 3, 1, 1)
-                                   : CharacterArena::cellEvent(side, c.value, c.direction, 1, 1);
+        CattackEvent e = dz::test::mirrorEvent(side, c.value, c.direction, c.summary);
         if (c.launchX) e.x = side == 0 ? c.launchX : 192 - c.launchX;
         arena.fire(side, e);
         if (c.withTarget) {
@@ -503,29 +493,15 @@ TEST_P(ZunuMirror, PlayerOneMirrorsPlayerZero) {
             else arena.placeDrone(0, 192 - 60, 768 - 200);
         }
     }
-    for (int f = 0; f < c.frames; ++f) {
-        a.step();
-        b.step();
-        std::vector<Clives*> la, lb;
-        for (auto& entry : a.objects(0)) la.push_back(entry.get());
-        for (auto& entry : b.objects(1)) lb.push_back(entry.get());
-        ASSERT_EQ(la.size(), lb.size()) << "frame " << f;
-        std::vector<bool> used(lb.size(), false);
-        for (Clives* oa : la) {
-            bool found = false;
-            for (std::size_t j = 0; j < lb.size() && !found; ++j) {
-                Clives* ob = lb[j];
-                if (used[j] || typeid(*oa) != typeid(*ob)) continue;
-                // Positions within 2: new objects start at truncated places.
-                if (std::fabs(oa->getX(false) - (192 - ob->getX(false))) <= 2.01f &&
-                    std::fabs(oa->getY(false) - (768 - ob->getY(false))) <= c.yTolerance &&
-                    std::fabs(oa->vx + ob->vx) < 0.01f && std::fabs(oa->vy + ob->vy) < 0.01f && oa->hp == ob->hp &&
-                    oa->power == ob->power)
-                    used[j] = found = true;
-            }
-            ASSERT_TRUE(found) << typeid(*oa).name() << " at " << oa->x << ", " << oa->y << " frame " << f;
-        }
-    }
+    dz::test::stepTogether(a, b, c.frames, [&](int f) {
+        dz::test::expectPartnered(a.objects(0), b.objects(1), f, [&](const Clives& oa, const Clives& ob) {
+            // Positions within 2: new objects start at truncated places.
+            return std::fabs(oa.getX(false) - (192 - ob.getX(false))) <= 2.01f &&
+                   std::fabs(oa.getY(false) - (768 - ob.getY(false))) <= c.yTolerance &&
+                   std::fabs(oa.vx + ob.vx) < 0.01f && std::fabs(oa.vy + ob.vy) < 0.01f && oa.hp == ob.hp &&
+                   oa.power == ob.power;
+        });
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, ZunuMirror,
@@ -567,15 +543,7 @@ std::vector<uint64_t> battleHashes(bool draw, bool quiet = false) {
 }
 
 TEST(ZunuRuns, SameSeedSameHashesAndDrawingChangesNothing) {
-    const auto first = battleHashes(false);
-    const auto second = battleHashes(false);
-    const auto drawn = battleHashes(true);
-    ASSERT_EQ(first.size(), 420u);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, drawn);
-    const auto quiet = battleHashes(false, true);
-    EXPECT_NE(first[10], quiet[10]);
-    EXPECT_NE(first.back(), quiet.back());
+    dz::test::expectRepeatableHashes(battleHashes, 420, 10);
 }
 
 TEST(ZunuRuns, TheHashSeesEveryMemberPlayReads) {
@@ -599,12 +567,8 @@ TEST(ZunuRuns, TheHashSeesEveryMemberPlayReads) {
     g_currentSide = 1;
     auto* blast = spawnObject(new Czunubomb(50, 500, 30, 4));
 
-    struct Change {
-        const char* name;
-        std::function<void(int)> apply;
-    };
     CobjectHandle<Clives> target = missile->target;
-    const std::vector<Change> changes = {
+    const std::vector<dz::test::HashChange> changes = {
         {"blast maxRadius", [&](int d) { blast->maxRadius += d; }},
         {"balloon popped", [&](int) { balloon->popped = !balloon->popped; }},
         {"balloon bombRadius", [&](int d) { balloon->bombRadius += d; }},
@@ -625,41 +589,16 @@ TEST(ZunuRuns, TheHashSeesEveryMemberPlayReads) {
              }
          }},
     };
-    const uint64_t before = arena.hash();
-    for (const Change& c : changes) {
-        c.apply(+1);
-        EXPECT_NE(arena.hash(), before) << c.name;
-        c.apply(-1);
-        ASSERT_EQ(arena.hash(), before) << c.name;
-    }
+    dz::test::expectEachChangeMovesHash(arena, changes);
 }
 
 // ---------------------------------------------------------------------------
 // A whole match: the computer players' runs reach zunu's kit.
 
 TEST(ZunuMatch, ComputerPlayersUseZunusAttacksAndUnit) {
-    MatchDataDir dir;
-    MatchSetup setup;
-    setup.characters[0] = setup.characters[1] = "zunu";
-    setup.controllers[0] = 20;
-    setup.controllers[1] = 12;
-    setup.seed = 5;
-    setup.maxFrames = 20000;
-    MatchHarness h(setup);
-    bool seen[5] = {};
-    const MatchOutcome out = h.runToEnd([&](MatchHarness& hh, int) {
-        for (int side = 0; side < 2; ++side)
-            for (auto& entry : hh.match().fields[side].objects) {
-                Clives* o = entry.get();
-                seen[0] |= dynamic_cast<CzunuBaloon*>(o) != nullptr;
-                seen[1] |= dynamic_cast<Cabaddon*>(o) != nullptr;
-                seen[2] |= dynamic_cast<CquadroCopter*>(o) != nullptr;
-                seen[3] |= dynamic_cast<Czunu_unit*>(o) != nullptr;
-                seen[4] |= dynamic_cast<Czunubomb*>(o) != nullptr;
-            }
-    });
-    for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(seen[kind]) << "kind " << kind;
-    EXPECT_TRUE(out.ended);
+    const MatchOutcome out = dz::test::expectComputerMatchShows(
+        "zunu", {dz::test::isA<CzunuBaloon>, dz::test::isA<Cabaddon>, dz::test::isA<CquadroCopter>,
+                 dz::test::isA<Czunu_unit>, dz::test::isA<Czunubomb>});
     EXPECT_GE(out.gameSetFrame, 0);
 }
 
@@ -678,15 +617,7 @@ TEST(ZunuDraw, EachObjectDrawsAndEndsInAlphaBlending) {
     arena.fire(0, CharacterArena::runEvent(0, 4, kRunHorizontal, 3, 1, 1));
     arena.fire(0, CharacterArena::cellEvent(0, 1, kRunDiagonal, 2, 2));
     arena.run(250); // the unit's first fan is out, the bomb has burst
-    g_graphics.states.setBlendMode(0);
-    const platform::gfx::RenderState alpha = rec->state();
-    std::set<std::string> drawn;
-    for (auto& entry : arena.objects(0)) {
-        rec->forget();
-        entry->draw();
-        EXPECT_EQ(rec->state(), alpha) << typeid(*entry).name();
-        if (!rec->draws.empty()) drawn.insert(typeid(*entry).name());
-    }
+    const std::set<std::string> drawn = dz::test::drawEachAlone(arena, 0);
     for (const char* name : {typeid(Czunu_unit).name(), typeid(Czunumissile).name(), typeid(CquadroCopter).name(),
                              typeid(CzunuBaloon).name()})
         EXPECT_EQ(drawn.count(name), 1u) << name;
