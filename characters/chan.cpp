@@ -2,6 +2,7 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
 #include "media/portable_math.h"
@@ -129,9 +130,9 @@ bool CchanBall::update() {
 
 void CchanBall::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunFlashColour(*this), 32, 64, 1, 0, 0.5f, 0.5f,
+    g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunTint(*this), 32, 64, 1, 0, 0.5f, 0.5f,
                                spin, 0, "obj/props.png");
-    drawFieldLabel(*this, formatText("%d", hp));
+    drawLabel(*this, formatText("%d", hp));
 }
 
 // ---------------------------------------------------------------------------
@@ -197,9 +198,9 @@ bool CchanGun::update() {
 
 void CchanGun::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunFlashColour(*this), 0, 64, 1, 0, 0.5f, 0.5f,
+    g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunTint(*this), 0, 64, 1, 0, 0.5f, 0.5f,
                                -90 * float(side) * kDegree, 0, "obj/props.png");
-    drawFieldLabel(*this, formatText("%d", hp));
+    drawLabel(*this, formatText("%d", hp));
 }
 
 // ---------------------------------------------------------------------------
@@ -283,9 +284,9 @@ bool CchanShip::update() {
 
 void CchanShip::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    g_graphics.draw.drawSprite(int(sx - 32), int(sy - 16), 64, 32, stunFlashColour(*this), 64, 0, 1, 0, 0.5f, 0.5f,
+    g_graphics.draw.drawSprite(int(sx - 32), int(sy - 16), 64, 32, stunTint(*this), 64, 0, 1, 0, 0.5f, 0.5f,
                                angle + kHalfTurn, 0, "obj/props.png");
-    drawFieldLabel(*this, formatText("%d", hp));
+    drawLabel(*this, formatText("%d", hp));
 }
 
 // ---------------------------------------------------------------------------
@@ -382,7 +383,7 @@ void Cchan_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
-    g_graphics.draw.drawSprite(int(sx - 32), int(sy - 32), 64, 64, stunFlashColour(*this), 0, 0, 1, 0, 0.5f, 0.5f,
+    g_graphics.draw.drawSprite(int(sx - 32), int(sy - 32), 64, 64, stunTint(*this), 0, 0, 1, 0, 0.5f, 0.5f,
                                turn, 0, "obj/chan_.bmp");
-    drawFieldLabel(*this, formatText("Lv%d %d", level, hp));
+    drawLabel(*this, formatText("Lv%d %d", level, hp));
 }

@@ -3,6 +3,7 @@
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/object_drawing.h"
 #include "media/colour.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
@@ -17,18 +18,6 @@ namespace {
 
 constexpr float kDegree = 3.14159265358979f / 180.0f;
 constexpr float kHalfTurn = 3.141593f;
-
-void drawLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
-
-// Stunned drones blink red every other pair of frames.
-uint32_t stunTint(const Cdrone& drone) {
-    return drone.stunFrames > 0 && (drone.age / 2) % 2 != 0 ? 0xffff0000u : 0xffffffffu;
-}
 
 void glow(float sx, float sy, float radius, uint32_t centre, uint32_t rim, float rotation = 0, int points = 24) {
     g_graphics.draw.drawPolygon(int(sx), int(sy), radius, centre, rim, 2.0f, rotation, points, 4.0f, "");

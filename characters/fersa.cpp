@@ -3,6 +3,7 @@
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
 #include "media/glyph_text.h"
@@ -17,14 +18,6 @@ namespace {
 
 constexpr float kHalfTurn = 3.1415927f;
 constexpr float kDegree = 0.017453292f;
-
-// A short number or text on an object, turned for the far player.
-void drawLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
 
 CfersaKit* asFersaKit(CcharacterKit& kit) { return dynamic_cast<CfersaKit*>(&kit); }
 

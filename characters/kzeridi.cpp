@@ -2,6 +2,7 @@
 
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
 #include "media/glyph_text.h"
@@ -18,13 +19,6 @@ namespace {
 constexpr float kHalfTurn = 3.1415927f;
 constexpr float kDegree = 0.017453292f;
 constexpr double kDegreeD = 3.14159265358979323846 / 180.0;
-
-void drawLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
 
 // Magenta, red on alternate pairs of frames while stunned.
 uint32_t stunColour(const Cdrone& drone) {

@@ -1,6 +1,7 @@
 #include "characters/loscod.h"
 
 #include "battle/effects.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
 #include "media/glyph_text.h"
@@ -15,13 +16,6 @@ namespace {
 
 constexpr float kHalfTurn = 3.1415927f;
 constexpr float kDegree = 0.017453292f;
-
-void drawLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
 
 // The glow and the turning star of loscod's curses.
 void drawCurse(const Cmatter& obj, float glowRadius, uint32_t centre, uint32_t rim, float scale) {

@@ -8,7 +8,6 @@
 #include "battle/default_attacks.h"
 #include "battle/object_list.h"
 #include "media/draw_context.h"
-#include "media/glyph_text.h"
 #include "battle/effects.h"
 #include "media/portable_math.h"
 
@@ -136,21 +135,6 @@ public:
     using Base::Base;
     void draw() override { drawPulseRing(*this); }
 };
-
-// ---------------------------------------------------------------------------
-// Drawing of field objects: the short number or text beside an object
-// (turned for the far player), and the red blink of a stunned drone.
-
-inline void drawFieldLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
-
-inline uint32_t stunFlashColour(const Clives& drone) {
-    return drone.stunFrames != 0 && (drone.age / 2) % 2 != 0 ? 0xffff0000u : 0xffffffffu;
-}
 
 // ---------------------------------------------------------------------------
 // Skewers: a beam whose head runs 32 units a frame for `frames` + 1 updates,
