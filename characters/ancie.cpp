@@ -2,6 +2,7 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
@@ -14,10 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kPlayDegree = 0.017453292f;
-constexpr float kHalfTurn = 3.1415927f;
 
 // A bubble where an object of ancie's ends. The effect list is gone once a
 // match has been torn down.
@@ -196,7 +193,7 @@ bool CeyeAssassin::update() {
         vx *= 0.9f;
         vy = 0.9f * vy - 0.0075f;
         if (age == 120) {
-            float a = -1.5707964f * float(side);
+            float a = -kQuarterTurn * float(side);
             if (!g_targets.empty()) {
                 const int pick = g_random.randInt(int(g_targets.size()));
                 const CobjectEntry* entry = g_targets[std::size_t(pick)];
@@ -282,7 +279,7 @@ bool CancieSickle::update() {
     if (!unit) return true;
     vx *= damping;
     vy *= damping;
-    angle += offsetX * 0.5f * kPlayDegree;
+    angle += offsetX * 0.5f * kDegree;
     const float g = float(portableAtan2(double(unit->getY(false) + offsetY - getY(false)),
                                         double(unit->getX(false) + offsetX - getX(false))));
     vx += 0.25f * portableCos(g);
@@ -315,7 +312,7 @@ Cancie_unit::Cancie_unit(int level_, int hp_) : Cmyself(level_, hp_, 0x100000, 0
 
 bool Cancie_unit::update() {
     const float sigma = float(side);
-    homeY = float((6 - side) * 64) + 8 * portableCos(float(2 * age) * kPlayDegree);
+    homeY = float((6 - side) * 64) + 8 * portableCos(float(2 * age) * kDegree);
     bounceOffSideWalls(*this);
     // The states run in this order within one frame, so a state entered at a
     // step below acts in that same frame.
@@ -339,7 +336,7 @@ bool Cancie_unit::update() {
             timer = 90;
             mass = -1.0f;
             const int turn = g_random.randInt(30);
-            dashAngle = float(turn - 15) * kPlayDegree;
+            dashAngle = float(turn - 15) * kDegree;
             state = kWindUp;
         }
         glideHome();
@@ -383,7 +380,7 @@ bool Cancie_unit::onDashHit(Clives*) {
 void Cancie_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
+    const float turn = upperTurn(*this);
     CdrawContext& dc = g_graphics.draw;
     g_graphics.states.setBlendMode(1);
     dc.drawPolygon(int(sx), int(sy), 3 * radius, 0x80ff00ff, 0x00ffffff, 2.0f, 0, 24, 4.0f, "");

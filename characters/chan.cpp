@@ -2,6 +2,7 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;
-constexpr float kHalfTurn = 3.1415927f;
 constexpr double kPi = 3.14159265358979311600e+00;
 
 } // namespace
@@ -382,7 +381,7 @@ bool Cchan_unit::update() {
 void Cchan_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
+    const float turn = upperTurn(*this);
     g_graphics.draw.drawSprite(int(sx - 32), int(sy - 32), 64, 64, stunTint(*this), 0, 0, 1, 0, 0.5f, 0.5f,
                                turn, 0, "obj/chan_.bmp");
     drawLabel(*this, formatText("Lv%d %d", level, hp));

@@ -3,6 +3,7 @@
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/colour.h"
 #include "media/draw_context.h"
@@ -16,14 +17,14 @@
 
 namespace {
 
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kHalfTurn = 3.141593f;
+// Explotia's half turn is one float step above the others'.
+constexpr float kExplotiaHalfTurn = 3.141593f;
 
 void glow(float sx, float sy, float radius, uint32_t centre, uint32_t rim, float rotation = 0, int points = 24) {
     g_graphics.draw.drawPolygon(int(sx), int(sy), radius, centre, rim, 2.0f, rotation, points, 4.0f, "");
 }
 
-float upperTurn(const Cmatter& obj) { return obj.getY(false) < 384 ? kHalfTurn : 0.0f; }
+float explotiaUpperTurn(const Cmatter& obj) { return obj.getY(false) < 384 ? kExplotiaHalfTurn : 0.0f; }
 
 void leaveBubble(const Cmatter& obj, int colour) {
     // The effect list is gone once a match has been torn down.
@@ -279,7 +280,7 @@ void Cexplotia_unit::draw() {
     glow(sx, sy, 160, 0x40ff00ff, 0x00ff00ff);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 96), int(sy - 96), 192, 192, stunTint(*this), 0, 0, 1, 0, 0.5f, 0.5f,
-                               upperTurn(*this), 0, "obj/sai.bmp");
+                               explotiaUpperTurn(*this), 0, "obj/sai.bmp");
     glow(sx, sy, 160, 0x20ff00ff, 0x00ff00ff);
     drawLabel(*this, formatText("Lv%d %d", level, hp));
 }
@@ -433,7 +434,7 @@ void CvampireLord::draw() {
     glow(sx, sy, 3 * radius, 0x804000ff, 0x0040ffff);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunTint(*this), 224, 0, 1, 0, 0.5f, 0.5f,
-                               upperTurn(*this), 0, "obj/myprops.bmp");
+                               explotiaUpperTurn(*this), 0, "obj/myprops.bmp");
     g_graphics.states.setBlendMode(1);
     if ((age / 2) % 2 != 0) glow(sx, sy, 3 * radius, 0x20ffff80, 0x00ffff80);
     g_graphics.states.setBlendMode(0);
@@ -464,7 +465,7 @@ void CdarkKnife::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     const uint32_t alpha = uint32_t(std::min(6 * age, 255));
     g_graphics.draw.drawSprite(int(sx - 24), int(sy - 24), 48, 48, (alpha << 24) | 0xffffff, 64, 0, 1, 0, 0.5f, 0.5f,
-                               upperTurn(*this), 0, "obj/weapon.png");
+                               explotiaUpperTurn(*this), 0, "obj/weapon.png");
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
@@ -15,9 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr float kHalfTurn = 3.1415927f;
-constexpr float kDegree = 0.017453292f;
 
 CfersaKit* asFersaKit(CcharacterKit& kit) { return dynamic_cast<CfersaKit*>(&kit); }
 

@@ -2,6 +2,7 @@
 
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr float kHalfTurn = 3.1415927f;
-constexpr float kDegree = 0.017453292f;
 constexpr double kDegreeD = 3.14159265358979323846 / 180.0;
 
 // Magenta, red on alternate pairs of frames while stunned.

@@ -1,6 +1,7 @@
 #include "characters/loscod.h"
 
 #include "battle/effects.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
@@ -13,9 +14,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float kHalfTurn = 3.1415927f;
-constexpr float kDegree = 0.017453292f;
 
 // The glow and the turning star of loscod's curses.
 void drawCurse(const Cmatter& obj, float glowRadius, uint32_t centre, uint32_t rim, float scale) {

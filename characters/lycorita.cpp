@@ -2,6 +2,7 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
@@ -13,9 +14,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kHalfTurn = 3.1415927f;
 
 void filledCircle(float sx, float sy, float radius, uint32_t centre, uint32_t rim) {
     g_graphics.draw.drawPolygon(int(sx), int(sy), radius, centre, rim, 2.0f, 0, 24, 4.0f, "");
@@ -196,7 +194,7 @@ void CmoonCutter::draw() {
         g_vertexList.push_back({R * c, R / 2 - R * s, 0, 1, 0xffffffff, 0, 0});
         g_vertexList.push_back({R * c, R / 2 - R * s / 3, 0, 1, 0xffffff80, 0, 0});
     }
-    transformVertices(sx, sy, std::atan2(vy, vx) + 1.5707964f, 1);
+    transformVertices(sx, sy, std::atan2(vy, vx) + kQuarterTurn, 1);
     g_graphics.draw.flushVertices(kTriangleStrip, "");
     g_graphics.states.setBlendMode(0);
 }
@@ -288,7 +286,7 @@ void Corder::draw() {
     filledCircle(sx, sy, 3 * radius, 0x80ffff80, 0x00ffff80);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunTint(*this), (s % 2) * 32,
-                               ((s / 2) % 2 + 2) * 32, 1, 0, 0.5f, 0.5f, getY(false) < 384 ? kHalfTurn : 0.0f, 0,
+                               ((s / 2) % 2 + 2) * 32, 1, 0, 0.5f, 0.5f, upperTurn(*this), 0,
                                "obj/myprops.bmp");
     g_graphics.states.setBlendMode(1);
     if (blink) filledCircle(sx, sy, 3 * radius, 0x40ffff80, 0x00ffff80);
@@ -362,7 +360,7 @@ void Clycorita_unit::draw() {
     filledCircle(sx, sy, 3 * radius, 0x80ffff80, 0x00ffff80);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 32), int(sy - 32), 64, 64, stunTint(*this), ((age / 6) % 4) * 64, 192, 1, 0,
-                               0.5f, 0.5f, getY(false) < 384 ? kHalfTurn : 0.0f, 0, "obj/character.bmp");
+                               0.5f, 0.5f, upperTurn(*this), 0, "obj/character.bmp");
     g_graphics.states.setBlendMode(1);
     filledCircle(sx, sy + 8, 12, 0x80ffffff, 0x00000000);
     if ((age / 2) % 2 != 0) filledCircle(sx, sy, 3 * radius, 0x40ffff80, 0x00ffff80);

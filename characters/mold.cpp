@@ -2,6 +2,7 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kHalfTurn = 3.1415927f;
 constexpr int kMoldCyan = 0x80ffff;
 
 // The cyan bubble of mold's drones and cutters, where they end or lock on.
@@ -152,7 +151,7 @@ void CmoldCutter::draw() {
         g_vertexList.push_back({R * c, R / 2 - R * s, 0, 1, 0xffffffff, 0, 0});
         g_vertexList.push_back({R * c, R / 2 - R * s / 3, 0, 1, 0xff80ffff, 0, 0});
     }
-    transformVertices(sx, sy, heading + 1.5707964f, 1.0f);
+    transformVertices(sx, sy, heading + kQuarterTurn, 1.0f);
     g_graphics.draw.flushVertices(kTriangleStrip, "");
     g_graphics.states.setBlendMode(0);
 }
@@ -375,7 +374,7 @@ bool Cmold_unit::onChargeHit(Clives*) {
 void Cmold_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
+    const float turn = upperTurn(*this);
     CdrawContext& dc = g_graphics.draw;
     const uint32_t tint = stunTint(*this);
 

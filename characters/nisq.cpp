@@ -1,6 +1,7 @@
 #include "characters/nisq.h"
 
 #include "battle/effects.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
@@ -9,13 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kHalfTurn = 3.1415927f;
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Kit
@@ -214,7 +208,7 @@ bool CnISq_unit::update() {
 void CnISq_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
+    const float turn = upperTurn(*this);
     CdrawContext& dc = g_graphics.draw;
 
     g_graphics.states.setBlendMode(1);

@@ -2,6 +2,7 @@
 
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
@@ -12,8 +13,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float kHalfTurn = 3.1415927f;
 
 // The shield both handlers give a cell.
 int shieldAmount(const CattackEvent& e) {

@@ -1,7 +1,9 @@
 #pragma once
 // How field objects draw their common parts: the short number on an object,
-// colours with an alpha, and the blink of a stunned drone.
+// colours with an alpha, the blink of a stunned drone, and the half turn of
+// sprites on the far player's side.
 #include "battle/drone.h"
+#include "characters/angles.h"
 #include "media/glyph_text.h"
 
 #include <algorithm>
@@ -28,3 +30,6 @@ inline uint32_t withAlpha(int alpha, uint32_t rgb) {
 inline uint32_t stunTint(const Cdrone& drone, uint32_t stunColour = 0xffff0000u) {
     return drone.stunFrames > 0 && (drone.age / 2) % 2 != 0 ? stunColour : 0xffffffffu;
 }
+
+// Sprites in the upper half are drawn turned by a half turn.
+inline float upperTurn(const Cmatter& obj) { return obj.getY(false) < 384 ? kHalfTurn : 0.0f; }

@@ -2,6 +2,7 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
@@ -10,13 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kHalfTurn = 3.1415927f;
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Kit
@@ -290,7 +284,7 @@ bool Cstigma_unit::update() {
 void Cstigma_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
+    const float turn = upperTurn(*this);
     const int srcX = (pose % 2) * 64, srcY = (pose / 2) * 64;
     CdrawContext& dc = g_graphics.draw;
 

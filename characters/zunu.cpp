@@ -2,6 +2,7 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
@@ -15,9 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kHalfTurn = 3.1415927f;
 
 // A random blue byte for flickering colours (appearance only).
 uint32_t flickerBlue() { return uint32_t(std::rand() & 0xff); }
@@ -177,7 +175,7 @@ bool CquadroCopter::update() {
 void CquadroCopter::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     const float L = 1.5f * radius;
-    for (float r : {rotor, rotor + 1.5707964f}) {
+    for (float r : {rotor, rotor + kQuarterTurn}) {
         const float dx = L * std::cos(r), dy = L * std::sin(r);
         g_graphics.draw.drawLine(int(sx - dx), int(sy - dy), int(sx + dx), int(sy + dy), 0xffff8080, 0xffff8080, 3,
                                  0);
@@ -287,7 +285,7 @@ void Czunumissile::draw() {
                                 {-h, -h}, {-h / 3, h / 3}, {-h, h},       {-h / 3, h}};
     g_vertexList.clear();
     for (const auto& p : points) g_vertexList.push_back({p[0], p[1], 0, 1, 0xffff0000u | b, 0, 0});
-    transformVertices(sx, sy, heading + 1.5707964f, 1);
+    transformVertices(sx, sy, heading + kQuarterTurn, 1);
     g_graphics.draw.flushVertices(kTriangleStrip, "");
 }
 
@@ -320,7 +318,7 @@ bool Czunu_unit::update() {
 void Czunu_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
+    const float turn = upperTurn(*this);
     const uint32_t blink = stunTint(*this);
     CdrawContext& dc = g_graphics.draw;
 
