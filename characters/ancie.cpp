@@ -14,22 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
-
-// A bubble where an object of ancie's ends. The effect list is gone once a
-// match has been torn down.
-void endBubble(const Cmatter& obj, int size, int colour) {
-    if (g_effectList)
-        spawnEffect<Cbubble>(*g_effectList,
-                             new Cbubble(int(obj.getX(false)), int(obj.getY(false)), size, colour, 48));
-}
-
-// A countdown step: true in the frame in which the timer was 0 before the
-// decrement.
-bool countDown(int& timer) { return timer-- == 0; }
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Kit
 
@@ -134,7 +118,7 @@ Cillegal::Cillegal(int px, int py, int life) {
     tags.push_back("wash_illegal");
 }
 
-Cillegal::~Cillegal() { endBubble(*this, int(2 * halfWidth), 0x8000ff); }
+Cillegal::~Cillegal() { leaveSizedBubble(*this, int(2 * halfWidth), 0x8000ff); }
 
 bool Cillegal::takeDamage(int) { return false; }
 
@@ -186,7 +170,7 @@ CeyeAssassin::CeyeAssassin(int px, int py, float vx_, float vy_) : Cbullet(0) {
     std::fill(std::begin(trailY), std::end(trailY), py);
 }
 
-CeyeAssassin::~CeyeAssassin() { endBubble(*this, int(1.5f * radius), 0x8000ff); }
+CeyeAssassin::~CeyeAssassin() { leaveBubble(*this, 0x8000ff); }
 
 bool CeyeAssassin::update() {
     if (!homed) {
@@ -271,7 +255,7 @@ CancieSickle::CancieSickle(float ox, float oy, Cancie_unit* unit, CobjectHandle<
     power = 4;
 }
 
-CancieSickle::~CancieSickle() { endBubble(*this, int(1.5f * radius), 0xff0000); }
+CancieSickle::~CancieSickle() { leaveBubble(*this, 0xff0000); }
 
 bool CancieSickle::update() {
     const Cancie_unit* unit = owner.get();
@@ -316,13 +300,6 @@ bool Cancie_unit::update() {
     bounceOffSideWalls(*this);
     // The states run in this order within one frame, so a state entered at a
     // step below acts in that same frame.
-    const auto glideHome = [&] {
-        vx *= 0.95f;
-        vy *= 0.95f;
-        collidable = age > 120;
-        x = (31 * x + homeX) / 32;
-        y = (31 * y + homeY) / 32;
-    };
     if (state == kHover) {
         if (countDown(timer)) {
             sickleStop = false;
@@ -339,7 +316,7 @@ bool Cancie_unit::update() {
             dashAngle = float(turn - 15) * kDegree;
             state = kWindUp;
         }
-        glideHome();
+        driftHome(*this);
     }
     if (state == kWindUp && countDown(timer)) state = kDash;
     if (state == kDash) {
@@ -361,7 +338,7 @@ bool Cancie_unit::update() {
             timer = 120;
             sickleStop = true; // the cycle's sickles end
         }
-        glideHome();
+        driftHome(*this);
     }
     decayHp(60);
     return false;

@@ -152,10 +152,7 @@ CgunAtk::CgunAtk(int px, int py, int power_) : CclippedBeam<Cbullet>(0) {
     addHandler("drone", &CgunAtk::clipAtDrone);
 }
 
-CgunAtk::~CgunAtk() {
-    // The effect list is gone once a match has been torn down.
-    if (g_effectList) spawnEffect(*g_effectList, new Cbubble(int(getX(false)), int(getY(false)), 16, 0xff0000, 48));
-}
+CgunAtk::~CgunAtk() { leaveSizedBubble(*this, 16, 0xff0000); }
 
 bool CgunAtk::update() {
     if (age < 2) return false;
@@ -216,11 +213,7 @@ CchanFire::CchanFire(int px, int py, float vx_, float vy_) : Cbullet(1) {
     rehitInterval = -1;
 }
 
-CchanFire::~CchanFire() {
-    if (g_effectList)
-        spawnEffect(*g_effectList,
-                    new Cbubble(int(getX(false)), int(getY(false)), int(1.5f * radius), 0xff8800, 48));
-}
+CchanFire::~CchanFire() { leaveBubble(*this, 0xff8800); }
 
 bool CchanFire::update() {
     if (x < radius) {

@@ -20,18 +20,7 @@ namespace {
 // Explotia's half turn is one float step above the others'.
 constexpr float kExplotiaHalfTurn = 3.141593f;
 
-void glow(float sx, float sy, float radius, uint32_t centre, uint32_t rim, float rotation = 0, int points = 24) {
-    g_graphics.draw.drawPolygon(int(sx), int(sy), radius, centre, rim, 2.0f, rotation, points, 4.0f, "");
-}
-
 float explotiaUpperTurn(const Cmatter& obj) { return obj.getY(false) < 384 ? kExplotiaHalfTurn : 0.0f; }
-
-void leaveBubble(const Cmatter& obj, int colour) {
-    // The effect list is gone once a match has been torn down.
-    if (g_effectList)
-        spawnEffect(*g_effectList,
-                    new Cbubble(int(obj.getX(false)), int(obj.getY(false)), int(obj.radius * 1.5f), colour, 48));
-}
 
 CexplotiaKit* explotiaKit(CcharacterKit& kit) { return dynamic_cast<CexplotiaKit*>(&kit); }
 
@@ -165,7 +154,7 @@ void Ccats::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     const uint32_t rgb = colour & 0xffffff;
     g_graphics.states.setBlendMode(1);
-    glow(sx, sy, 3 * radius, 0x80000000u | rgb, rgb, float(age * 15), 8);
+    drawGlow(sx, sy, 3 * radius, 0x80000000u | rgb, rgb, float(age * 15), 8);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, 0xff000000u | rgb, 160, 0, 1, 0, 0.5f, 0.5f,
                                std::atan2(vy, vx) + 1.570796f, 0, "obj/myprops.bmp");
@@ -277,11 +266,11 @@ void Cexplotia_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     g_graphics.states.setBlendMode(1);
-    glow(sx, sy, 160, 0x40ff00ff, 0x00ff00ff);
+    drawGlow(sx, sy, 160, 0x40ff00ff, 0x00ff00ff);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 96), int(sy - 96), 192, 192, stunTint(*this), 0, 0, 1, 0, 0.5f, 0.5f,
                                explotiaUpperTurn(*this), 0, "obj/sai.bmp");
-    glow(sx, sy, 160, 0x20ff00ff, 0x00ff00ff);
+    drawGlow(sx, sy, 160, 0x20ff00ff, 0x00ff00ff);
     drawLabel(*this, formatText("Lv%d %d", level, hp));
 }
 
@@ -431,12 +420,12 @@ bool CvampireLord::update() {
 void CvampireLord::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     g_graphics.states.setBlendMode(1);
-    glow(sx, sy, 3 * radius, 0x804000ff, 0x0040ffff);
+    drawGlow(sx, sy, 3 * radius, 0x804000ff, 0x0040ffff);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunTint(*this), 224, 0, 1, 0, 0.5f, 0.5f,
                                explotiaUpperTurn(*this), 0, "obj/myprops.bmp");
     g_graphics.states.setBlendMode(1);
-    if ((age / 2) % 2 != 0) glow(sx, sy, 3 * radius, 0x20ffff80, 0x00ffff80);
+    if ((age / 2) % 2 != 0) drawGlow(sx, sy, 3 * radius, 0x20ffff80, 0x00ffff80);
     g_graphics.states.setBlendMode(0);
     drawLabel(*this, formatText("%d", hp));
 }
@@ -488,7 +477,7 @@ CexShot::~CexShot() { leaveBubble(*this, 0xff8080); }
 void CexShot::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     g_graphics.states.setBlendMode(1);
-    glow(sx, sy, 4.5f * radius, 0x80ff8080, 0x00ff8080);
+    drawGlow(sx, sy, 4.5f * radius, 0x80ff8080, 0x00ff8080);
     const float L = 1.5f * radius;
     g_vertexList.clear();
     for (int d = 0; d <= 180; d += 15) {

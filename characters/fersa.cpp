@@ -265,11 +265,7 @@ bool Cfersa_unit::update() {
             }
         }
     }
-    vx *= 0.95f;
-    vy *= 0.95f;
-    collidable = age > 120;
-    x = (31 * x + homeX) / 32;
-    y = (31 * y + homeY) / 32;
+    driftHome(*this);
     decayHp(60);
     return false;
 }

@@ -125,11 +125,7 @@ CvectorCutter::CvectorCutter() : Cbullet(0) {
     rehitInterval = -1;
 }
 
-CvectorCutter::~CvectorCutter() {
-    if (g_effectList)
-        spawnEffect<Cbubble>(*g_effectList, new Cbubble(int(getX(false)), int(getY(false)), int(radius * 1.5f),
-                                                        0xff80ff, 48));
-}
+CvectorCutter::~CvectorCutter() { leaveBubble(*this, 0xff80ff); }
 
 bool CvectorCutter::update() {
     if (x < radius) {

@@ -24,13 +24,6 @@ void drawCurse(const Cmatter& obj, float glowRadius, uint32_t centre, uint32_t r
                   "obj/myprops.bmp");
 }
 
-// Where a drone of this character ends: a bubble, unless the match is gone.
-void leaveBubble(const Clives& obj) {
-    if (g_effectList)
-        spawnEffect<Cbubble>(*g_effectList, new Cbubble(int(obj.getX(false)), int(obj.getY(false)),
-                                                        int(obj.radius * 1.5f), 0xffffff, 48));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -105,7 +98,7 @@ CdogHorror::CdogHorror(int px, int py, float f, float vx_) {
     addHandler("shield", &Clives::kill);
 }
 
-CdogHorror::~CdogHorror() { leaveBubble(*this); }
+CdogHorror::~CdogHorror() { leaveBubble(*this, 0xffffff); }
 
 bool CdogHorror::onAttack(Clives* other) {
     if (other->hasTag("inuyoke")) return false;
@@ -137,7 +130,7 @@ CdogVirus::CdogVirus(int px, int py, float vy_, const CcontactMemory* memory, fl
     addHandler("isdog", &Clives::kill);
 }
 
-CdogVirus::~CdogVirus() { leaveBubble(*this); }
+CdogVirus::~CdogVirus() { leaveBubble(*this, 0xffffff); }
 
 bool CdogVirus::takeDamage(int amount) {
     if (hp > 0 && amount > 0) {

@@ -15,10 +15,6 @@
 
 namespace {
 
-void filledCircle(float sx, float sy, float radius, uint32_t centre, uint32_t rim) {
-    g_graphics.draw.drawPolygon(int(sx), int(sy), radius, centre, rim, 2.0f, 0, 24, 4.0f, "");
-}
-
 // The kit's own members, when the kit is lycorita's.
 ClycoritaKit* countLaunch(CcharacterKit& kit) {
     auto* own = dynamic_cast<ClycoritaKit*>(&kit);
@@ -176,17 +172,12 @@ CmoonCutter::CmoonCutter(int px, int py, float degrees) : CfarOutsideShot<Cbulle
     rehitInterval = -1;
 }
 
-CmoonCutter::~CmoonCutter() {
-    // The effect list is gone once a match has been torn down.
-    if (g_effectList)
-        spawnEffect(*g_effectList,
-                    new Cbubble(int(getX(false)), int(getY(false)), int(1.5f * radius), 0xffff80, 48));
-}
+CmoonCutter::~CmoonCutter() { leaveBubble(*this, 0xffff80); }
 
 void CmoonCutter::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     g_graphics.states.setBlendMode(1);
-    filledCircle(sx, sy, 4.5f * radius, 0x80ffff80, 0x00ffff80);
+    drawGlow(sx, sy, 4.5f * radius, 0x80ffff80, 0x00ffff80);
     const float R = 1.5f * radius;
     g_vertexList.clear();
     for (int d = 0; d <= 180; d += 15) {
@@ -283,13 +274,13 @@ void Corder::draw() {
     const bool blink = (age / 2) % 2 != 0;
     const int s = slot();
     g_graphics.states.setBlendMode(1);
-    filledCircle(sx, sy, 3 * radius, 0x80ffff80, 0x00ffff80);
+    drawGlow(sx, sy, 3 * radius, 0x80ffff80, 0x00ffff80);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunTint(*this), (s % 2) * 32,
                                ((s / 2) % 2 + 2) * 32, 1, 0, 0.5f, 0.5f, upperTurn(*this), 0,
                                "obj/myprops.bmp");
     g_graphics.states.setBlendMode(1);
-    if (blink) filledCircle(sx, sy, 3 * radius, 0x40ffff80, 0x00ffff80);
+    if (blink) drawGlow(sx, sy, 3 * radius, 0x40ffff80, 0x00ffff80);
     g_graphics.states.setBlendMode(0);
     drawLabel(*this, formatText("%d", hp));
 }
@@ -345,11 +336,7 @@ bool Clycorita_unit::update() {
     }
     if (age % 240 == 120) homeX = float(48 + 32 * g_random.randInt(4));
     decayHp(60);
-    vx *= 0.95f;
-    vy *= 0.95f;
-    collidable = age > 120;
-    x = (31 * x + homeX) / 32;
-    y = (31 * y + homeY) / 32;
+    driftHome(*this);
     return false;
 }
 
@@ -357,13 +344,13 @@ void Clycorita_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     g_graphics.states.setBlendMode(1);
-    filledCircle(sx, sy, 3 * radius, 0x80ffff80, 0x00ffff80);
+    drawGlow(sx, sy, 3 * radius, 0x80ffff80, 0x00ffff80);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 32), int(sy - 32), 64, 64, stunTint(*this), ((age / 6) % 4) * 64, 192, 1, 0,
                                0.5f, 0.5f, upperTurn(*this), 0, "obj/character.bmp");
     g_graphics.states.setBlendMode(1);
-    filledCircle(sx, sy + 8, 12, 0x80ffffff, 0x00000000);
-    if ((age / 2) % 2 != 0) filledCircle(sx, sy, 3 * radius, 0x40ffff80, 0x00ffff80);
+    drawGlow(sx, sy + 8, 12, 0x80ffffff, 0x00000000);
+    if ((age / 2) % 2 != 0) drawGlow(sx, sy, 3 * radius, 0x40ffff80, 0x00ffff80);
     g_graphics.states.setBlendMode(0);
     drawLabel(*this, formatText("Lv%d %d", level, hp));
 }

@@ -18,19 +18,6 @@ namespace {
 
 constexpr int kMoldCyan = 0x80ffff;
 
-// The cyan bubble of mold's drones and cutters, where they end or lock on.
-// The effect list is gone once a match has been torn down.
-void cyanBubble(const Cmatter& obj) {
-    if (g_effectList)
-        spawnEffect<Cbubble>(*g_effectList,
-                             new Cbubble(int(obj.getX(false)), int(obj.getY(false)), int(1.5f * obj.radius), kMoldCyan,
-                                         48));
-}
-
-// A countdown step: true in the frame in which the timer was 0 before the
-// decrement.
-bool countDown(int& timer) { return timer-- == 0; }
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -97,7 +84,7 @@ CcoldAssassin::CcoldAssassin(int px, int py, float r, float vx_, float vy_, int 
     addHandler("erase", &CcoldAssassin::kill);
 }
 
-CcoldAssassin::~CcoldAssassin() { cyanBubble(*this); }
+CcoldAssassin::~CcoldAssassin() { leaveBubble(*this, kMoldCyan); }
 
 bool CcoldAssassin::update() {
     radius = std::max(4.0f, std::sqrt(float(6 * hp)));
@@ -114,7 +101,7 @@ bool CcoldAssassin::update() {
                 vx = 8 * portableCos(a);
                 vy = 8 * portableSin(a);
                 locked = 1;
-                cyanBubble(*this);
+                leaveBubble(*this, kMoldCyan);
                 break;
             }
         }
@@ -135,7 +122,7 @@ void CcoldAssassin::draw() {
 
 CmoldCutter::CmoldCutter() : Cbullet(0) {}
 
-CmoldCutter::~CmoldCutter() { cyanBubble(*this); }
+CmoldCutter::~CmoldCutter() { leaveBubble(*this, kMoldCyan); }
 
 bool CmoldCutter::update() { return Cshot::updateShot(*this); }
 
@@ -340,11 +327,7 @@ bool Cmold_unit::update() {
         if (countDown(timer)) state = kCharge;
     }
     if (state == kHover) {
-        vx *= 0.95f;
-        vy *= 0.95f;
-        collidable = age > 120;
-        x = (31 * x + homeX) / 32;
-        y = (31 * y + homeY) / 32;
+        driftHome(*this);
     }
     if (state == kCharge) vy = -4 * sigma;
     if (state == kRelease) {

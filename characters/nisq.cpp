@@ -197,11 +197,7 @@ bool CnISq_unit::update() {
     }
     if (age > 120 && age % 240 == 30) spawnObject(new Claser(int(getX(false)), int(getY(false)), level * 30, 2));
     decayHp(60);
-    vx *= 0.95f;
-    vy *= 0.95f;
-    collidable = age > 120;
-    x = (31 * x + homeX) / 32;
-    y = (31 * y + homeY) / 32;
+    driftHome(*this);
     return false;
 }
 

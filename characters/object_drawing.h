@@ -1,9 +1,10 @@
 #pragma once
 // How field objects draw their common parts: the short number on an object,
-// colours with an alpha, the blink of a stunned drone, and the half turn of
-// sprites on the far player's side.
+// colours with an alpha, the blink of a stunned drone, the half turn of
+// sprites on the far player's side, and round glows.
 #include "battle/drone.h"
 #include "characters/angles.h"
+#include "media/draw_context.h"
 #include "media/glyph_text.h"
 
 #include <algorithm>
@@ -33,3 +34,9 @@ inline uint32_t stunTint(const Cdrone& drone, uint32_t stunColour = 0xffff0000u)
 
 // Sprites in the upper half are drawn turned by a half turn.
 inline float upperTurn(const Cmatter& obj) { return obj.getY(false) < 384 ? kHalfTurn : 0.0f; }
+
+// A glow: a disc from the centre colour to the rim colour at screen sx, sy.
+inline void drawGlow(float sx, float sy, float radius, uint32_t centre, uint32_t rim, float rotation = 0,
+                     int points = 24) {
+    g_graphics.draw.drawPolygon(int(sx), int(sy), radius, centre, rim, 2.0f, rotation, points, 4.0f, "");
+}

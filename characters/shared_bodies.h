@@ -6,6 +6,7 @@
 // running one class's member on another class's object.
 #include "battle/bullet.h"
 #include "battle/default_attacks.h"
+#include "battle/drone.h"
 #include "battle/object_list.h"
 #include "media/draw_context.h"
 #include "battle/effects.h"
@@ -31,6 +32,30 @@ public:
     using Base::Base;
     bool update() override { return glideToRest(*this); }
 };
+
+// ---------------------------------------------------------------------------
+// Units, timers and ends: a unit's glide toward its home place (touchable
+// only after its first 120 frames), a countdown step, and the bubble an
+// object leaves where it ends (none once the match's effect list is gone).
+
+inline void driftHome(Cmyself& unit) {
+    unit.vx *= 0.95f;
+    unit.vy *= 0.95f;
+    unit.collidable = unit.age > 120;
+    unit.x = (31 * unit.x + unit.homeX) / 32;
+    unit.y = (31 * unit.y + unit.homeY) / 32;
+}
+
+// True in the frame in which the timer was 0 before the decrement.
+inline bool countDown(int& timer) { return timer-- == 0; }
+
+inline void leaveSizedBubble(const Cmatter& obj, int size, int colour) {
+    if (g_effectList)
+        spawnEffect(*g_effectList, new Cbubble(int(obj.getX(false)), int(obj.getY(false)), size, colour, 48));
+}
+
+// A bubble one and a half times the object's radius.
+inline void leaveBubble(const Cmatter& obj, int colour) { leaveSizedBubble(obj, int(obj.radius * 1.5f), colour); }
 
 // ---------------------------------------------------------------------------
 // Shots that a touch does not end: whatever would kill them only marks them
@@ -274,10 +299,7 @@ public:
             this->addHandler(tag, &CsplittingRock::trigger);
     }
     ~CsplittingRock() override {
-        // The effect list is gone once a match has been torn down.
-        if (g_effectList)
-            spawnEffect(*g_effectList, new Cbubble(int(this->getX(false)), int(this->getY(false)),
-                                                   int(1.5f * this->radius), 0xffffff, 48));
+        leaveBubble(*this, 0xffffff);
     }
 
     // 12 x 2^(generation / 2).

@@ -260,11 +260,7 @@ bool CstillAlive_unit::update() {
         homeY = float((6 - side) * 64) + 8 * portableCos(float(2 * age) * kDegree);
         if (searchDelay-- == 1) spawnObject(new CstillSearcher(handleInCurrentList(this), getY(false)));
     }
-    vx *= 0.95f;
-    vy *= 0.95f;
-    collidable = age > 120;
-    x = (31 * x + homeX) / 32;
-    y = (31 * y + homeY) / 32;
+    driftHome(*this);
     decayHp(60);
     return false;
 }

@@ -123,12 +123,7 @@ CseedBullet::CseedBullet() : Cbullet(2) {
     power = 16;
 }
 
-CseedBullet::~CseedBullet() {
-    // The effect list is gone once a match has been torn down.
-    if (g_effectList)
-        spawnEffect<Cbubble>(*g_effectList, new Cbubble(int(getX(false)), int(getY(false)), int(radius * 1.5f),
-                                                        0xffc040, 48));
-}
+CseedBullet::~CseedBullet() { leaveBubble(*this, 0xffc040); }
 
 bool CseedBullet::update() {
     if (x < radius) {
@@ -330,11 +325,7 @@ bool Cvase_unit::update() {
         const float a = float(turn) * kDegree;
         spawnObject(new CslySeed(int(getX(false)), int(getY(false)), portableSin(a) * 4, 24, portableCos(a) * 4));
     }
-    vx *= 0.95f;
-    vy *= 0.95f;
-    collidable = age > 120;
-    x = (31 * x + homeX) / 32;
-    y = (31 * y + homeY) / 32;
+    driftHome(*this);
     decayHp(60);
     return false;
 }

@@ -306,11 +306,7 @@ bool Czunu_unit::update() {
                                          4 * portableSin(a) * float(side)));
         }
     }
-    vx *= 0.95f;
-    vy *= 0.95f;
-    collidable = age > 120;
-    x = (31 * x + homeX) / 32;
-    y = (31 * y + homeY) / 32;
+    driftHome(*this);
     decayHp(60);
     return false;
 }
