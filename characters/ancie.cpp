@@ -152,7 +152,7 @@ void Cillegal::draw() {
     const bool flash = age % 5 == 0;
     dc.drawPolygon(sx, sy, 1.5f * halfWidth, flash ? 0xffffffffu : 0x00400080u, flash ? 0xff0000ffu : 0xffff0080u,
                    2.0f, 90, 4, 4.0f, "");
-    drawLabel(*this, formatText("%d", (lifetime - age) / 60));
+    drawSecondsLeft(*this);
 }
 
 // ---------------------------------------------------------------------------

@@ -172,7 +172,7 @@ Cbastet::Cbastet(int life) : Cbullet(5) {
 
 bool Cbastet::update() { return age > lifetime; }
 
-void Cbastet::draw() { drawLabel(*this, formatText("%d", (lifetime - age) / 60)); }
+void Cbastet::draw() { drawSecondsLeft(*this); }
 
 Cneptune::Cneptune(int amount) : Cbullet(5) {
     x = 96;

@@ -96,19 +96,11 @@ ClycoShield::ClycoShield(float widthCells, int px, int py, int life) : CglidingW
 }
 
 void ClycoShield::draw() {
-    const float sx = getX(false) + 144, sy = getY(false) + 48;
     // Opaque on the edge that faces the opponent, fading to yellow behind.
     const uint32_t nearColour = side == 1 ? 0xffffffffu : 0x00ffff00u;
     const uint32_t farColour = side == 1 ? 0x00ffff00u : 0xffffffffu;
-    g_graphics.states.setBlendMode(1);
-    g_vertexList.clear();
-    g_vertexList.push_back({sx - halfWidth, sy - 16, 0, 1, nearColour, 0, 0});
-    g_vertexList.push_back({sx + halfWidth, sy - 16, 0, 1, nearColour, 0, 0});
-    g_vertexList.push_back({sx - halfWidth, sy + 16, 0, 1, farColour, 0, 0});
-    g_vertexList.push_back({sx + halfWidth, sy + 16, 0, 1, farColour, 0, 0});
-    g_graphics.draw.flushVertices(kTriangleStrip, "");
-    g_graphics.states.setBlendMode(0);
-    drawLabel(*this, formatText("%d", (lifetime - age) / 60));
+    drawWallBand(*this, nearColour, farColour);
+    drawSecondsLeft(*this);
 }
 
 // ---------------------------------------------------------------------------

@@ -190,19 +190,11 @@ bool CmoldMirror::update() {
 }
 
 void CmoldMirror::draw() {
-    const float sx = getX(false) + 144, sy = getY(false) + 48;
     // Opaque on the edge that faces the opponent.
     const uint32_t upperColour = side == 1 ? 0xffffffffu : 0x0000ffffu;
     const uint32_t lowerColour = side == 1 ? 0x0000ffffu : 0xffffffffu;
-    g_graphics.states.setBlendMode(1);
-    g_vertexList.clear();
-    g_vertexList.push_back({sx - halfWidth, sy - 16, 0, 1, upperColour, 0, 0});
-    g_vertexList.push_back({sx + halfWidth, sy - 16, 0, 1, upperColour, 0, 0});
-    g_vertexList.push_back({sx - halfWidth, sy + 16, 0, 1, lowerColour, 0, 0});
-    g_vertexList.push_back({sx + halfWidth, sy + 16, 0, 1, lowerColour, 0, 0});
-    g_graphics.draw.flushVertices(kTriangleStrip, "");
-    g_graphics.states.setBlendMode(0);
-    drawLabel(*this, formatText("%d", (lifetime - age) / 60));
+    drawWallBand(*this, upperColour, lowerColour);
+    drawSecondsLeft(*this);
 }
 
 // ---------------------------------------------------------------------------

@@ -112,7 +112,7 @@ void CvaseFlower::draw() {
     g_graphics.states.setBlendMode(1);
     if ((age / 2) % 2 == 0) dc.drawRing(int(X), int(Y), 40, 0, 2.5f, 90, 0x00ffffff, 0x40ffffff, 0, 360, 15);
     g_graphics.states.setBlendMode(0);
-    drawLabel(*this, formatText("%d", (lifetime - age) / 60));
+    drawSecondsLeft(*this);
 }
 
 // ---------------------------------------------------------------------------
