@@ -57,6 +57,12 @@ inline void leaveSizedBubble(const Cmatter& obj, int size, int colour) {
 // A bubble one and a half times the object's radius.
 inline void leaveBubble(const Cmatter& obj, int colour) { leaveSizedBubble(obj, int(obj.radius * 1.5f), colour); }
 
+// Turned back toward the arena at its side walls, where it stands.
+inline void keepOffSideWalls(Cmatter& obj) {
+    if (obj.radius > obj.x) obj.vx = std::fabs(obj.vx);
+    if (obj.x > 192 - obj.radius) obj.vx = -std::fabs(obj.vx);
+}
+
 // ---------------------------------------------------------------------------
 // Shots that a touch does not end: whatever would kill them only marks them
 // hit, and the class decides what a hit means (a fading power, a timer).
@@ -320,8 +326,7 @@ public:
             this->power = 0; // no more damage in the contact passes left this frame
             return true;
         }
-        if (this->radius > this->x) this->vx = std::fabs(this->vx);
-        if (this->x > 192 - this->radius) this->vx = -std::fabs(this->vx);
+        keepOffSideWalls(*this);
         this->vx *= 0.97f;
         this->vy *= 0.97f;
         if (this->age == 10) this->collidable = true;

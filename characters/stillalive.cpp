@@ -170,8 +170,7 @@ bool Cbleed::update() {
         return finished;
     }
     const float sigma = float(side);
-    if (radius > x) vx = std::fabs(vx);
-    if (x > 192 - radius) vx = -std::fabs(vx);
+    keepOffSideWalls(*this);
     vx *= 0.925f;
     vy = (vy - 0.025f * sigma) * 0.925f;
     return false;

@@ -164,8 +164,7 @@ bool Chascoralgun::update() {
         vy = float(side) * 6;
         return isFarOutside(*this);
     }
-    if (radius > x) vx = std::fabs(vx);
-    if (x > 192 - radius) vx = -std::fabs(vx);
+    keepOffSideWalls(*this);
     if (radius > y) vy = std::fabs(vy);
     if (y > 768 - radius) vy = -std::fabs(vy);
     const int beat = age % 45;
