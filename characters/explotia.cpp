@@ -8,7 +8,6 @@
 #include "media/colour.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
-#include "media/glyph_text.h"
 #include "media/portable_math.h"
 #include "media/random.h"
 
@@ -325,7 +324,7 @@ bool Cvalkyrie::update() {
 
 void Cvalkyrie::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = float(side * 180 + swordAngle) * kDegree + 3.141593f;
+    const float turn = float(side * 180 + swordAngle) * kDegree + kExplotiaHalfTurn;
     g_graphics.draw.drawSprite(int(sx - 32), int(sy - 24), 64, 128, stunTint(*this), 0, 0, 1, 0, 0.5f, 0.125f, turn,
                                0, "obj/weapon.png");
     drawLabel(*this, formatText("%d", hp));
