@@ -2,6 +2,7 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
@@ -12,26 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-
-namespace {
-
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kPlayDegree = 0.017453292f;
-constexpr float kHalfTurn = 3.1415927f;
-
-// A bubble where an object of ancie's ends. The effect list is gone once a
-// match has been torn down.
-void endBubble(const Cmatter& obj, int size, int colour) {
-    if (g_effectList)
-        spawnEffect<Cbubble>(*g_effectList,
-                             new Cbubble(int(obj.getX(false)), int(obj.getY(false)), size, colour, 48));
-}
-
-// A countdown step: true in the frame in which the timer was 0 before the
-// decrement.
-bool countDown(int& timer) { return timer-- == 0; }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Kit
@@ -137,7 +118,7 @@ Cillegal::Cillegal(int px, int py, int life) {
     tags.push_back("wash_illegal");
 }
 
-Cillegal::~Cillegal() { endBubble(*this, int(2 * halfWidth), 0x8000ff); }
+Cillegal::~Cillegal() { leaveSizedBubble(*this, int(2 * halfWidth), 0x8000ff); }
 
 bool Cillegal::takeDamage(int) { return false; }
 
@@ -171,7 +152,7 @@ void Cillegal::draw() {
     const bool flash = age % 5 == 0;
     dc.drawPolygon(sx, sy, 1.5f * halfWidth, flash ? 0xffffffffu : 0x00400080u, flash ? 0xff0000ffu : 0xffff0080u,
                    2.0f, 90, 4, 4.0f, "");
-    drawLabel(*this, formatText("%d", (lifetime - age) / 60));
+    drawSecondsLeft(*this);
 }
 
 // ---------------------------------------------------------------------------
@@ -189,14 +170,14 @@ CeyeAssassin::CeyeAssassin(int px, int py, float vx_, float vy_) : Cbullet(0) {
     std::fill(std::begin(trailY), std::end(trailY), py);
 }
 
-CeyeAssassin::~CeyeAssassin() { endBubble(*this, int(1.5f * radius), 0x8000ff); }
+CeyeAssassin::~CeyeAssassin() { leaveBubble(*this, 0x8000ff); }
 
 bool CeyeAssassin::update() {
     if (!homed) {
         vx *= 0.9f;
         vy = 0.9f * vy - 0.0075f;
         if (age == 120) {
-            float a = -1.5707964f * float(side);
+            float a = -kQuarterTurn * float(side);
             if (!g_targets.empty()) {
                 const int pick = g_random.randInt(int(g_targets.size()));
                 const CobjectEntry* entry = g_targets[std::size_t(pick)];
@@ -274,7 +255,7 @@ CancieSickle::CancieSickle(float ox, float oy, Cancie_unit* unit, CobjectHandle<
     power = 4;
 }
 
-CancieSickle::~CancieSickle() { endBubble(*this, int(1.5f * radius), 0xff0000); }
+CancieSickle::~CancieSickle() { leaveBubble(*this, 0xff0000); }
 
 bool CancieSickle::update() {
     const Cancie_unit* unit = owner.get();
@@ -282,7 +263,7 @@ bool CancieSickle::update() {
     if (!unit) return true;
     vx *= damping;
     vy *= damping;
-    angle += offsetX * 0.5f * kPlayDegree;
+    angle += offsetX * 0.5f * kDegree;
     const float g = float(portableAtan2(double(unit->getY(false) + offsetY - getY(false)),
                                         double(unit->getX(false) + offsetX - getX(false))));
     vx += 0.25f * portableCos(g);
@@ -315,17 +296,10 @@ Cancie_unit::Cancie_unit(int level_, int hp_) : Cmyself(level_, hp_, 0x100000, 0
 
 bool Cancie_unit::update() {
     const float sigma = float(side);
-    homeY = float((6 - side) * 64) + 8 * portableCos(float(2 * age) * kPlayDegree);
+    homeY = float((6 - side) * 64) + 8 * portableCos(float(2 * age) * kDegree);
     bounceOffSideWalls(*this);
     // The states run in this order within one frame, so a state entered at a
     // step below acts in that same frame.
-    const auto glideHome = [&] {
-        vx *= 0.95f;
-        vy *= 0.95f;
-        collidable = age > 120;
-        x = (31 * x + homeX) / 32;
-        y = (31 * y + homeY) / 32;
-    };
     if (state == kHover) {
         if (countDown(timer)) {
             sickleStop = false;
@@ -339,10 +313,10 @@ bool Cancie_unit::update() {
             timer = 90;
             mass = -1.0f;
             const int turn = g_random.randInt(30);
-            dashAngle = float(turn - 15) * kPlayDegree;
+            dashAngle = float(turn - 15) * kDegree;
             state = kWindUp;
         }
-        glideHome();
+        driftHome(*this);
     }
     if (state == kWindUp && countDown(timer)) state = kDash;
     if (state == kDash) {
@@ -364,7 +338,7 @@ bool Cancie_unit::update() {
             timer = 120;
             sickleStop = true; // the cycle's sickles end
         }
-        glideHome();
+        driftHome(*this);
     }
     decayHp(60);
     return false;
@@ -383,7 +357,7 @@ bool Cancie_unit::onDashHit(Clives*) {
 void Cancie_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
+    const float turn = upperTurn(*this);
     CdrawContext& dc = g_graphics.draw;
     g_graphics.states.setBlendMode(1);
     dc.drawPolygon(int(sx), int(sy), 3 * radius, 0x80ff00ff, 0x00ffffff, 2.0f, 0, 24, 4.0f, "");

@@ -2,6 +2,8 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/angles.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
 #include "media/portable_math.h"
@@ -12,8 +14,6 @@
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;
-constexpr float kHalfTurn = 3.1415927f;
 constexpr double kPi = 3.14159265358979311600e+00;
 
 } // namespace
@@ -129,9 +129,9 @@ bool CchanBall::update() {
 
 void CchanBall::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunFlashColour(*this), 32, 64, 1, 0, 0.5f, 0.5f,
+    g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunTint(*this), 32, 64, 1, 0, 0.5f, 0.5f,
                                spin, 0, "obj/props.png");
-    drawFieldLabel(*this, formatText("%d", hp));
+    drawLabel(*this, formatText("%d", hp));
 }
 
 // ---------------------------------------------------------------------------
@@ -152,10 +152,7 @@ CgunAtk::CgunAtk(int px, int py, int power_) : CclippedBeam<Cbullet>(0) {
     addHandler("drone", &CgunAtk::clipAtDrone);
 }
 
-CgunAtk::~CgunAtk() {
-    // The effect list is gone once a match has been torn down.
-    if (g_effectList) spawnEffect(*g_effectList, new Cbubble(int(getX(false)), int(getY(false)), 16, 0xff0000, 48));
-}
+CgunAtk::~CgunAtk() { leaveSizedBubble(*this, 16, 0xff0000); }
 
 bool CgunAtk::update() {
     if (age < 2) return false;
@@ -197,9 +194,9 @@ bool CchanGun::update() {
 
 void CchanGun::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunFlashColour(*this), 0, 64, 1, 0, 0.5f, 0.5f,
+    g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunTint(*this), 0, 64, 1, 0, 0.5f, 0.5f,
                                -90 * float(side) * kDegree, 0, "obj/props.png");
-    drawFieldLabel(*this, formatText("%d", hp));
+    drawLabel(*this, formatText("%d", hp));
 }
 
 // ---------------------------------------------------------------------------
@@ -216,11 +213,7 @@ CchanFire::CchanFire(int px, int py, float vx_, float vy_) : Cbullet(1) {
     rehitInterval = -1;
 }
 
-CchanFire::~CchanFire() {
-    if (g_effectList)
-        spawnEffect(*g_effectList,
-                    new Cbubble(int(getX(false)), int(getY(false)), int(1.5f * radius), 0xff8800, 48));
-}
+CchanFire::~CchanFire() { leaveBubble(*this, 0xff8800); }
 
 bool CchanFire::update() {
     if (x < radius) {
@@ -283,9 +276,9 @@ bool CchanShip::update() {
 
 void CchanShip::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    g_graphics.draw.drawSprite(int(sx - 32), int(sy - 16), 64, 32, stunFlashColour(*this), 64, 0, 1, 0, 0.5f, 0.5f,
+    g_graphics.draw.drawSprite(int(sx - 32), int(sy - 16), 64, 32, stunTint(*this), 64, 0, 1, 0, 0.5f, 0.5f,
                                angle + kHalfTurn, 0, "obj/props.png");
-    drawFieldLabel(*this, formatText("%d", hp));
+    drawLabel(*this, formatText("%d", hp));
 }
 
 // ---------------------------------------------------------------------------
@@ -381,8 +374,8 @@ bool Cchan_unit::update() {
 void Cchan_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
-    g_graphics.draw.drawSprite(int(sx - 32), int(sy - 32), 64, 64, stunFlashColour(*this), 0, 0, 1, 0, 0.5f, 0.5f,
+    const float turn = upperTurn(*this);
+    g_graphics.draw.drawSprite(int(sx - 32), int(sy - 32), 64, 64, stunTint(*this), 0, 0, 1, 0, 0.5f, 0.5f,
                                turn, 0, "obj/chan_.bmp");
-    drawFieldLabel(*this, formatText("Lv%d %d", level, hp));
+    drawLabel(*this, formatText("Lv%d %d", level, hp));
 }

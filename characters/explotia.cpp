@@ -3,10 +3,11 @@
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/angles.h"
+#include "characters/object_drawing.h"
 #include "media/colour.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
-#include "media/glyph_text.h"
 #include "media/portable_math.h"
 #include "media/random.h"
 
@@ -15,33 +16,10 @@
 
 namespace {
 
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kHalfTurn = 3.141593f;
+// Explotia's half turn is one float step above the others'.
+constexpr float kExplotiaHalfTurn = 3.141593f;
 
-void drawLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
-
-// Stunned drones blink red every other pair of frames.
-uint32_t stunTint(const Cdrone& drone) {
-    return drone.stunFrames > 0 && (drone.age / 2) % 2 != 0 ? 0xffff0000u : 0xffffffffu;
-}
-
-void glow(float sx, float sy, float radius, uint32_t centre, uint32_t rim, float rotation = 0, int points = 24) {
-    g_graphics.draw.drawPolygon(int(sx), int(sy), radius, centre, rim, 2.0f, rotation, points, 4.0f, "");
-}
-
-float upperTurn(const Cmatter& obj) { return obj.getY(false) < 384 ? kHalfTurn : 0.0f; }
-
-void leaveBubble(const Cmatter& obj, int colour) {
-    // The effect list is gone once a match has been torn down.
-    if (g_effectList)
-        spawnEffect(*g_effectList,
-                    new Cbubble(int(obj.getX(false)), int(obj.getY(false)), int(obj.radius * 1.5f), colour, 48));
-}
+float explotiaUpperTurn(const Cmatter& obj) { return obj.getY(false) < 384 ? kExplotiaHalfTurn : 0.0f; }
 
 CexplotiaKit* explotiaKit(CcharacterKit& kit) { return dynamic_cast<CexplotiaKit*>(&kit); }
 
@@ -175,7 +153,7 @@ void Ccats::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     const uint32_t rgb = colour & 0xffffff;
     g_graphics.states.setBlendMode(1);
-    glow(sx, sy, 3 * radius, 0x80000000u | rgb, rgb, float(age * 15), 8);
+    drawGlow(sx, sy, 3 * radius, 0x80000000u | rgb, rgb, float(age * 15), 8);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, 0xff000000u | rgb, 160, 0, 1, 0, 0.5f, 0.5f,
                                std::atan2(vy, vx) + 1.570796f, 0, "obj/myprops.bmp");
@@ -193,7 +171,7 @@ Cbastet::Cbastet(int life) : Cbullet(5) {
 
 bool Cbastet::update() { return age > lifetime; }
 
-void Cbastet::draw() { drawLabel(*this, formatText("%d", (lifetime - age) / 60)); }
+void Cbastet::draw() { drawSecondsLeft(*this); }
 
 Cneptune::Cneptune(int amount) : Cbullet(5) {
     x = 96;
@@ -287,11 +265,11 @@ void Cexplotia_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     g_graphics.states.setBlendMode(1);
-    glow(sx, sy, 160, 0x40ff00ff, 0x00ff00ff);
+    drawGlow(sx, sy, 160, 0x40ff00ff, 0x00ff00ff);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 96), int(sy - 96), 192, 192, stunTint(*this), 0, 0, 1, 0, 0.5f, 0.5f,
-                               upperTurn(*this), 0, "obj/sai.bmp");
-    glow(sx, sy, 160, 0x20ff00ff, 0x00ff00ff);
+                               explotiaUpperTurn(*this), 0, "obj/sai.bmp");
+    drawGlow(sx, sy, 160, 0x20ff00ff, 0x00ff00ff);
     drawLabel(*this, formatText("Lv%d %d", level, hp));
 }
 
@@ -346,7 +324,7 @@ bool Cvalkyrie::update() {
 
 void Cvalkyrie::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = float(side * 180 + swordAngle) * kDegree + 3.141593f;
+    const float turn = float(side * 180 + swordAngle) * kDegree + kExplotiaHalfTurn;
     g_graphics.draw.drawSprite(int(sx - 32), int(sy - 24), 64, 128, stunTint(*this), 0, 0, 1, 0, 0.5f, 0.125f, turn,
                                0, "obj/weapon.png");
     drawLabel(*this, formatText("%d", hp));
@@ -441,12 +419,12 @@ bool CvampireLord::update() {
 void CvampireLord::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     g_graphics.states.setBlendMode(1);
-    glow(sx, sy, 3 * radius, 0x804000ff, 0x0040ffff);
+    drawGlow(sx, sy, 3 * radius, 0x804000ff, 0x0040ffff);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunTint(*this), 224, 0, 1, 0, 0.5f, 0.5f,
-                               upperTurn(*this), 0, "obj/myprops.bmp");
+                               explotiaUpperTurn(*this), 0, "obj/myprops.bmp");
     g_graphics.states.setBlendMode(1);
-    if ((age / 2) % 2 != 0) glow(sx, sy, 3 * radius, 0x20ffff80, 0x00ffff80);
+    if ((age / 2) % 2 != 0) drawGlow(sx, sy, 3 * radius, 0x20ffff80, 0x00ffff80);
     g_graphics.states.setBlendMode(0);
     drawLabel(*this, formatText("%d", hp));
 }
@@ -475,7 +453,7 @@ void CdarkKnife::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     const uint32_t alpha = uint32_t(std::min(6 * age, 255));
     g_graphics.draw.drawSprite(int(sx - 24), int(sy - 24), 48, 48, (alpha << 24) | 0xffffff, 64, 0, 1, 0, 0.5f, 0.5f,
-                               upperTurn(*this), 0, "obj/weapon.png");
+                               explotiaUpperTurn(*this), 0, "obj/weapon.png");
 }
 
 // ---------------------------------------------------------------------------
@@ -498,7 +476,7 @@ CexShot::~CexShot() { leaveBubble(*this, 0xff8080); }
 void CexShot::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     g_graphics.states.setBlendMode(1);
-    glow(sx, sy, 4.5f * radius, 0x80ff8080, 0x00ff8080);
+    drawGlow(sx, sy, 4.5f * radius, 0x80ff8080, 0x00ff8080);
     const float L = 1.5f * radius;
     g_vertexList.clear();
     for (int d = 0; d <= 180; d += 15) {

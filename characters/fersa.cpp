@@ -3,9 +3,10 @@
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/angles.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
-#include "media/glyph_text.h"
 #include "media/portable_math.h"
 #include "media/random.h"
 #include "media/vertex_list.h"
@@ -14,17 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr float kHalfTurn = 3.1415927f;
-constexpr float kDegree = 0.017453292f;
-
-// A short number or text on an object, turned for the far player.
-void drawLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
 
 CfersaKit* asFersaKit(CcharacterKit& kit) { return dynamic_cast<CfersaKit*>(&kit); }
 
@@ -274,11 +264,7 @@ bool Cfersa_unit::update() {
             }
         }
     }
-    vx *= 0.95f;
-    vy *= 0.95f;
-    collidable = age > 120;
-    x = (31 * x + homeX) / 32;
-    y = (31 * y + homeY) / 32;
+    driftHome(*this);
     decayHp(60);
     return false;
 }

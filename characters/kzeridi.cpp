@@ -2,9 +2,10 @@
 
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/angles.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
-#include "media/glyph_text.h"
 #include "media/portable_math.h"
 #include "media/vertex_list.h"
 
@@ -15,16 +16,7 @@
 
 namespace {
 
-constexpr float kHalfTurn = 3.1415927f;
-constexpr float kDegree = 0.017453292f;
 constexpr double kDegreeD = 3.14159265358979323846 / 180.0;
-
-void drawLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
 
 // Magenta, red on alternate pairs of frames while stunned.
 uint32_t stunColour(const Cdrone& drone) {
@@ -132,11 +124,7 @@ CvectorCutter::CvectorCutter() : Cbullet(0) {
     rehitInterval = -1;
 }
 
-CvectorCutter::~CvectorCutter() {
-    if (g_effectList)
-        spawnEffect<Cbubble>(*g_effectList, new Cbubble(int(getX(false)), int(getY(false)), int(radius * 1.5f),
-                                                        0xff80ff, 48));
-}
+CvectorCutter::~CvectorCutter() { leaveBubble(*this, 0xff80ff); }
 
 bool CvectorCutter::update() {
     if (x < radius) {

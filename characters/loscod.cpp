@@ -1,9 +1,10 @@
 #include "characters/loscod.h"
 
 #include "battle/effects.h"
+#include "characters/angles.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
-#include "media/glyph_text.h"
 #include "media/portable_math.h"
 #include "media/random.h"
 #include "media/vertex_list.h"
@@ -13,16 +14,6 @@
 
 namespace {
 
-constexpr float kHalfTurn = 3.1415927f;
-constexpr float kDegree = 0.017453292f;
-
-void drawLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
-
 // The glow and the turning star of loscod's curses.
 void drawCurse(const Cmatter& obj, float glowRadius, uint32_t centre, uint32_t rim, float scale) {
     const int X = int(obj.getX(false) + 144), Y = int(obj.getY(false) + 48);
@@ -30,13 +21,6 @@ void drawCurse(const Cmatter& obj, float glowRadius, uint32_t centre, uint32_t r
     dc.drawPolygon(X, Y, glowRadius, centre, rim, 2.0f, 0, 24, 4.0f, "");
     dc.drawSprite(X - 32, Y - 32, 64, 64, 0xffffffff, 64, 0, scale, 0, 0.5f, 0.5f, float(obj.age * 6) * kDegree, 0,
                   "obj/myprops.bmp");
-}
-
-// Where a drone of this character ends: a bubble, unless the match is gone.
-void leaveBubble(const Clives& obj) {
-    if (g_effectList)
-        spawnEffect<Cbubble>(*g_effectList, new Cbubble(int(obj.getX(false)), int(obj.getY(false)),
-                                                        int(obj.radius * 1.5f), 0xffffff, 48));
 }
 
 } // namespace
@@ -113,7 +97,7 @@ CdogHorror::CdogHorror(int px, int py, float f, float vx_) {
     addHandler("shield", &Clives::kill);
 }
 
-CdogHorror::~CdogHorror() { leaveBubble(*this); }
+CdogHorror::~CdogHorror() { leaveBubble(*this, 0xffffff); }
 
 bool CdogHorror::onAttack(Clives* other) {
     if (other->hasTag("inuyoke")) return false;
@@ -145,7 +129,7 @@ CdogVirus::CdogVirus(int px, int py, float vy_, const CcontactMemory* memory, fl
     addHandler("isdog", &Clives::kill);
 }
 
-CdogVirus::~CdogVirus() { leaveBubble(*this); }
+CdogVirus::~CdogVirus() { leaveBubble(*this, 0xffffff); }
 
 bool CdogVirus::takeDamage(int amount) {
     if (hp > 0 && amount > 0) {

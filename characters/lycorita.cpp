@@ -2,9 +2,10 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/angles.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
-#include "media/glyph_text.h"
 #include "media/portable_math.h"
 #include "media/random.h"
 
@@ -12,26 +13,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kHalfTurn = 3.1415927f;
-
-// A short number or text on an object, turned for the far player.
-void drawLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
-
-// Stunned drones blink red every other pair of frames.
-uint32_t stunTint(const Cdrone& drone) {
-    return drone.stunFrames > 0 && (drone.age / 2) % 2 != 0 ? 0xffff0000u : 0xffffffffu;
-}
-
-void filledCircle(float sx, float sy, float radius, uint32_t centre, uint32_t rim) {
-    g_graphics.draw.drawPolygon(int(sx), int(sy), radius, centre, rim, 2.0f, 0, 24, 4.0f, "");
-}
 
 // The kit's own members, when the kit is lycorita's.
 ClycoritaKit* countLaunch(CcharacterKit& kit) {
@@ -114,19 +95,11 @@ ClycoShield::ClycoShield(float widthCells, int px, int py, int life) : CglidingW
 }
 
 void ClycoShield::draw() {
-    const float sx = getX(false) + 144, sy = getY(false) + 48;
     // Opaque on the edge that faces the opponent, fading to yellow behind.
     const uint32_t nearColour = side == 1 ? 0xffffffffu : 0x00ffff00u;
     const uint32_t farColour = side == 1 ? 0x00ffff00u : 0xffffffffu;
-    g_graphics.states.setBlendMode(1);
-    g_vertexList.clear();
-    g_vertexList.push_back({sx - halfWidth, sy - 16, 0, 1, nearColour, 0, 0});
-    g_vertexList.push_back({sx + halfWidth, sy - 16, 0, 1, nearColour, 0, 0});
-    g_vertexList.push_back({sx - halfWidth, sy + 16, 0, 1, farColour, 0, 0});
-    g_vertexList.push_back({sx + halfWidth, sy + 16, 0, 1, farColour, 0, 0});
-    g_graphics.draw.flushVertices(kTriangleStrip, "");
-    g_graphics.states.setBlendMode(0);
-    drawLabel(*this, formatText("%d", (lifetime - age) / 60));
+    drawWallBand(*this, nearColour, farColour);
+    drawSecondsLeft(*this);
 }
 
 // ---------------------------------------------------------------------------
@@ -190,17 +163,12 @@ CmoonCutter::CmoonCutter(int px, int py, float degrees) : CfarOutsideShot<Cbulle
     rehitInterval = -1;
 }
 
-CmoonCutter::~CmoonCutter() {
-    // The effect list is gone once a match has been torn down.
-    if (g_effectList)
-        spawnEffect(*g_effectList,
-                    new Cbubble(int(getX(false)), int(getY(false)), int(1.5f * radius), 0xffff80, 48));
-}
+CmoonCutter::~CmoonCutter() { leaveBubble(*this, 0xffff80); }
 
 void CmoonCutter::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     g_graphics.states.setBlendMode(1);
-    filledCircle(sx, sy, 4.5f * radius, 0x80ffff80, 0x00ffff80);
+    drawGlow(sx, sy, 4.5f * radius, 0x80ffff80, 0x00ffff80);
     const float R = 1.5f * radius;
     g_vertexList.clear();
     for (int d = 0; d <= 180; d += 15) {
@@ -208,7 +176,7 @@ void CmoonCutter::draw() {
         g_vertexList.push_back({R * c, R / 2 - R * s, 0, 1, 0xffffffff, 0, 0});
         g_vertexList.push_back({R * c, R / 2 - R * s / 3, 0, 1, 0xffffff80, 0, 0});
     }
-    transformVertices(sx, sy, std::atan2(vy, vx) + 1.5707964f, 1);
+    transformVertices(sx, sy, std::atan2(vy, vx) + kQuarterTurn, 1);
     g_graphics.draw.flushVertices(kTriangleStrip, "");
     g_graphics.states.setBlendMode(0);
 }
@@ -297,13 +265,13 @@ void Corder::draw() {
     const bool blink = (age / 2) % 2 != 0;
     const int s = slot();
     g_graphics.states.setBlendMode(1);
-    filledCircle(sx, sy, 3 * radius, 0x80ffff80, 0x00ffff80);
+    drawGlow(sx, sy, 3 * radius, 0x80ffff80, 0x00ffff80);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, stunTint(*this), (s % 2) * 32,
-                               ((s / 2) % 2 + 2) * 32, 1, 0, 0.5f, 0.5f, getY(false) < 384 ? kHalfTurn : 0.0f, 0,
+                               ((s / 2) % 2 + 2) * 32, 1, 0, 0.5f, 0.5f, upperTurn(*this), 0,
                                "obj/myprops.bmp");
     g_graphics.states.setBlendMode(1);
-    if (blink) filledCircle(sx, sy, 3 * radius, 0x40ffff80, 0x00ffff80);
+    if (blink) drawGlow(sx, sy, 3 * radius, 0x40ffff80, 0x00ffff80);
     g_graphics.states.setBlendMode(0);
     drawLabel(*this, formatText("%d", hp));
 }
@@ -359,11 +327,7 @@ bool Clycorita_unit::update() {
     }
     if (age % 240 == 120) homeX = float(48 + 32 * g_random.randInt(4));
     decayHp(60);
-    vx *= 0.95f;
-    vy *= 0.95f;
-    collidable = age > 120;
-    x = (31 * x + homeX) / 32;
-    y = (31 * y + homeY) / 32;
+    driftHome(*this);
     return false;
 }
 
@@ -371,13 +335,13 @@ void Clycorita_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     g_graphics.states.setBlendMode(1);
-    filledCircle(sx, sy, 3 * radius, 0x80ffff80, 0x00ffff80);
+    drawGlow(sx, sy, 3 * radius, 0x80ffff80, 0x00ffff80);
     g_graphics.states.setBlendMode(0);
     g_graphics.draw.drawSprite(int(sx - 32), int(sy - 32), 64, 64, stunTint(*this), ((age / 6) % 4) * 64, 192, 1, 0,
-                               0.5f, 0.5f, getY(false) < 384 ? kHalfTurn : 0.0f, 0, "obj/character.bmp");
+                               0.5f, 0.5f, upperTurn(*this), 0, "obj/character.bmp");
     g_graphics.states.setBlendMode(1);
-    filledCircle(sx, sy + 8, 12, 0x80ffffff, 0x00000000);
-    if ((age / 2) % 2 != 0) filledCircle(sx, sy, 3 * radius, 0x40ffff80, 0x00ffff80);
+    drawGlow(sx, sy + 8, 12, 0x80ffffff, 0x00000000);
+    if ((age / 2) % 2 != 0) drawGlow(sx, sy, 3 * radius, 0x40ffff80, 0x00ffff80);
     g_graphics.states.setBlendMode(0);
     drawLabel(*this, formatText("Lv%d %d", level, hp));
 }

@@ -3,12 +3,14 @@
 #include "battle/drone.h"
 #include "battle/effects.h"
 #include "characters/ancie.h"
+#include "characters/angles.h"
 #include "characters/chan.h"
 #include "characters/explotia.h"
 #include "characters/kzeridi.h"
 #include "characters/loscod.h"
 #include "characters/lycorita.h"
 #include "characters/mold.h"
+#include "characters/object_drawing.h"
 #include "characters/stigma.h"
 #include "characters/vase.h"
 #include "characters/zunu.h"
@@ -17,8 +19,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float kHalfTurn = 3.1415927f;
 
 // What the capture needs of a capturable class: its fresh object at capture
 // (arguments that make no children and touch no list or owner) and at
@@ -164,7 +164,7 @@ bool CmindShot::update() {
 void CmindShot::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     g_graphics.draw.drawSprite(int(sx - 16), int(sy - 16), 32, 32, 0xffffffff, 192, 32, 1, 0, 0.5f, 0.5f,
-                               getY(false) < 384 ? kHalfTurn : 0.0f, 0, "obj/myprops.bmp");
+                               upperTurn(*this), 0, "obj/myprops.bmp");
 }
 
 // ---------------------------------------------------------------------------

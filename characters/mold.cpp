@@ -2,10 +2,10 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
-#include "media/glyph_text.h"
 #include "media/portable_math.h"
 #include "media/random.h"
 #include "media/vertex_list.h"
@@ -15,22 +15,7 @@
 
 namespace {
 
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kHalfTurn = 3.1415927f;
 constexpr int kMoldCyan = 0x80ffff;
-
-// The cyan bubble of mold's drones and cutters, where they end or lock on.
-// The effect list is gone once a match has been torn down.
-void cyanBubble(const Cmatter& obj) {
-    if (g_effectList)
-        spawnEffect<Cbubble>(*g_effectList,
-                             new Cbubble(int(obj.getX(false)), int(obj.getY(false)), int(1.5f * obj.radius), kMoldCyan,
-                                         48));
-}
-
-// A countdown step: true in the frame in which the timer was 0 before the
-// decrement.
-bool countDown(int& timer) { return timer-- == 0; }
 
 } // namespace
 
@@ -98,7 +83,7 @@ CcoldAssassin::CcoldAssassin(int px, int py, float r, float vx_, float vy_, int 
     addHandler("erase", &CcoldAssassin::kill);
 }
 
-CcoldAssassin::~CcoldAssassin() { cyanBubble(*this); }
+CcoldAssassin::~CcoldAssassin() { leaveBubble(*this, kMoldCyan); }
 
 bool CcoldAssassin::update() {
     radius = std::max(4.0f, std::sqrt(float(6 * hp)));
@@ -115,7 +100,7 @@ bool CcoldAssassin::update() {
                 vx = 8 * portableCos(a);
                 vy = 8 * portableSin(a);
                 locked = 1;
-                cyanBubble(*this);
+                leaveBubble(*this, kMoldCyan);
                 break;
             }
         }
@@ -136,7 +121,7 @@ void CcoldAssassin::draw() {
 
 CmoldCutter::CmoldCutter() : Cbullet(0) {}
 
-CmoldCutter::~CmoldCutter() { cyanBubble(*this); }
+CmoldCutter::~CmoldCutter() { leaveBubble(*this, kMoldCyan); }
 
 bool CmoldCutter::update() { return Cshot::updateShot(*this); }
 
@@ -152,7 +137,7 @@ void CmoldCutter::draw() {
         g_vertexList.push_back({R * c, R / 2 - R * s, 0, 1, 0xffffffff, 0, 0});
         g_vertexList.push_back({R * c, R / 2 - R * s / 3, 0, 1, 0xff80ffff, 0, 0});
     }
-    transformVertices(sx, sy, heading + 1.5707964f, 1.0f);
+    transformVertices(sx, sy, heading + kQuarterTurn, 1.0f);
     g_graphics.draw.flushVertices(kTriangleStrip, "");
     g_graphics.states.setBlendMode(0);
 }
@@ -204,19 +189,11 @@ bool CmoldMirror::update() {
 }
 
 void CmoldMirror::draw() {
-    const float sx = getX(false) + 144, sy = getY(false) + 48;
     // Opaque on the edge that faces the opponent.
     const uint32_t upperColour = side == 1 ? 0xffffffffu : 0x0000ffffu;
     const uint32_t lowerColour = side == 1 ? 0x0000ffffu : 0xffffffffu;
-    g_graphics.states.setBlendMode(1);
-    g_vertexList.clear();
-    g_vertexList.push_back({sx - halfWidth, sy - 16, 0, 1, upperColour, 0, 0});
-    g_vertexList.push_back({sx + halfWidth, sy - 16, 0, 1, upperColour, 0, 0});
-    g_vertexList.push_back({sx - halfWidth, sy + 16, 0, 1, lowerColour, 0, 0});
-    g_vertexList.push_back({sx + halfWidth, sy + 16, 0, 1, lowerColour, 0, 0});
-    g_graphics.draw.flushVertices(kTriangleStrip, "");
-    g_graphics.states.setBlendMode(0);
-    drawLabel(*this, formatText("%d", (lifetime - age) / 60));
+    drawWallBand(*this, upperColour, lowerColour);
+    drawSecondsLeft(*this);
 }
 
 // ---------------------------------------------------------------------------
@@ -341,11 +318,7 @@ bool Cmold_unit::update() {
         if (countDown(timer)) state = kCharge;
     }
     if (state == kHover) {
-        vx *= 0.95f;
-        vy *= 0.95f;
-        collidable = age > 120;
-        x = (31 * x + homeX) / 32;
-        y = (31 * y + homeY) / 32;
+        driftHome(*this);
     }
     if (state == kCharge) vy = -4 * sigma;
     if (state == kRelease) {
@@ -375,7 +348,7 @@ bool Cmold_unit::onChargeHit(Clives*) {
 void Cmold_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
+    const float turn = upperTurn(*this);
     CdrawContext& dc = g_graphics.draw;
     const uint32_t tint = stunTint(*this);
 

@@ -1,6 +1,8 @@
 #include "characters/nisq.h"
 
 #include "battle/effects.h"
+#include "characters/angles.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
 #include "media/portable_math.h"
@@ -8,15 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kHalfTurn = 3.1415927f;
-
-uint32_t withAlpha(int alpha, uint32_t rgb) { return (uint32_t(std::clamp(alpha, 0, 255)) << 24) | (rgb & 0xffffff); }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Kit
@@ -204,25 +197,21 @@ bool CnISq_unit::update() {
     }
     if (age > 120 && age % 240 == 30) spawnObject(new Claser(int(getX(false)), int(getY(false)), level * 30, 2));
     decayHp(60);
-    vx *= 0.95f;
-    vy *= 0.95f;
-    collidable = age > 120;
-    x = (31 * x + homeX) / 32;
-    y = (31 * y + homeY) / 32;
+    driftHome(*this);
     return false;
 }
 
 void CnISq_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
+    const float turn = upperTurn(*this);
     CdrawContext& dc = g_graphics.draw;
 
     g_graphics.states.setBlendMode(1);
     dc.drawPolygon(int(sx), int(sy), 3 * radius, 0x80ff0000, 0x00ff0000, 2.0f, 0, 24, 4.0f, "");
     g_graphics.states.setBlendMode(0);
 
-    dc.drawSprite(int(sx - 32), int(sy - 32), 64, 64, stunFlashColour(*this), 64, 0, 1, 0, 0.5f, 0.5f, turn, 0,
+    dc.drawSprite(int(sx - 32), int(sy - 32), 64, 64, stunTint(*this), 64, 0, 1, 0, 0.5f, 0.5f, turn, 0,
                   "obj/character.bmp");
 
     g_graphics.states.setBlendMode(1);
@@ -230,5 +219,5 @@ void CnISq_unit::draw() {
     dc.drawPolygon(int(sx), int(sy), 3 * radius, withAlpha(glow, 0xffff80), 0x00ffff80, 2.0f, 0, 24, 4.0f, "");
     g_graphics.states.setBlendMode(0);
 
-    drawFieldLabel(*this, formatText("Lv%d %d", level, hp));
+    drawLabel(*this, formatText("Lv%d %d", level, hp));
 }

@@ -2,21 +2,16 @@
 
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/angles.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
-#include "media/glyph_text.h"
 #include "media/random.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr float kHalfTurn = 3.1415927f;
-
-uint32_t stunTint(const Cdrone& drone) {
-    return drone.stunFrames > 0 && (drone.age / 2) % 2 != 0 ? 0xffff0000u : 0xffffffffu;
-}
 
 // The shield both handlers give a cell.
 int shieldAmount(const CattackEvent& e) {
@@ -167,6 +162,5 @@ void Cnorterm_unit::draw() {
     const bool upper = getY(false) < 384;
     g_graphics.draw.drawSprite(int(sx - 32), int(sy - 32), 64, 64, stunTint(*this), 0, 0, 1, 0, 0.5f, 0.5f,
                                upper ? kHalfTurn : 0.0f, 0, "obj/myprops.bmp");
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, formatText("Lv%d %d", level, hp));
+    drawLabel(*this, formatText("Lv%d %d", level, hp));
 }

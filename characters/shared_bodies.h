@@ -6,9 +6,9 @@
 // running one class's member on another class's object.
 #include "battle/bullet.h"
 #include "battle/default_attacks.h"
+#include "battle/drone.h"
 #include "battle/object_list.h"
 #include "media/draw_context.h"
-#include "media/glyph_text.h"
 #include "battle/effects.h"
 #include "media/portable_math.h"
 
@@ -32,6 +32,36 @@ public:
     using Base::Base;
     bool update() override { return glideToRest(*this); }
 };
+
+// ---------------------------------------------------------------------------
+// Units, timers and ends: a unit's glide toward its home place (touchable
+// only after its first 120 frames), a countdown step, and the bubble an
+// object leaves where it ends (none once the match's effect list is gone).
+
+inline void driftHome(Cmyself& unit) {
+    unit.vx *= 0.95f;
+    unit.vy *= 0.95f;
+    unit.collidable = unit.age > 120;
+    unit.x = (31 * unit.x + unit.homeX) / 32;
+    unit.y = (31 * unit.y + unit.homeY) / 32;
+}
+
+// True in the frame in which the timer was 0 before the decrement.
+inline bool countDown(int& timer) { return timer-- == 0; }
+
+inline void leaveSizedBubble(const Cmatter& obj, int size, int colour) {
+    if (g_effectList)
+        spawnEffect(*g_effectList, new Cbubble(int(obj.getX(false)), int(obj.getY(false)), size, colour, 48));
+}
+
+// A bubble one and a half times the object's radius.
+inline void leaveBubble(const Cmatter& obj, int colour) { leaveSizedBubble(obj, int(obj.radius * 1.5f), colour); }
+
+// Turned back toward the arena at its side walls, where it stands.
+inline void keepOffSideWalls(Cmatter& obj) {
+    if (obj.radius > obj.x) obj.vx = std::fabs(obj.vx);
+    if (obj.x > 192 - obj.radius) obj.vx = -std::fabs(obj.vx);
+}
 
 // ---------------------------------------------------------------------------
 // Shots that a touch does not end: whatever would kill them only marks them
@@ -136,21 +166,6 @@ public:
     using Base::Base;
     void draw() override { drawPulseRing(*this); }
 };
-
-// ---------------------------------------------------------------------------
-// Drawing of field objects: the short number or text beside an object
-// (turned for the far player), and the red blink of a stunned drone.
-
-inline void drawFieldLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
-
-inline uint32_t stunFlashColour(const Clives& drone) {
-    return drone.stunFrames != 0 && (drone.age / 2) % 2 != 0 ? 0xffff0000u : 0xffffffffu;
-}
 
 // ---------------------------------------------------------------------------
 // Skewers: a beam whose head runs 32 units a frame for `frames` + 1 updates,
@@ -290,10 +305,7 @@ public:
             this->addHandler(tag, &CsplittingRock::trigger);
     }
     ~CsplittingRock() override {
-        // The effect list is gone once a match has been torn down.
-        if (g_effectList)
-            spawnEffect(*g_effectList, new Cbubble(int(this->getX(false)), int(this->getY(false)),
-                                                   int(1.5f * this->radius), 0xffffff, 48));
+        leaveBubble(*this, 0xffffff);
     }
 
     // 12 x 2^(generation / 2).
@@ -314,8 +326,7 @@ public:
             this->power = 0; // no more damage in the contact passes left this frame
             return true;
         }
-        if (this->radius > this->x) this->vx = std::fabs(this->vx);
-        if (this->x > 192 - this->radius) this->vx = -std::fabs(this->vx);
+        keepOffSideWalls(*this);
         this->vx *= 0.97f;
         this->vy *= 0.97f;
         if (this->age == 10) this->collidable = true;

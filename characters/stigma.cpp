@@ -2,21 +2,14 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
-#include "media/glyph_text.h"
 #include "media/portable_math.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kHalfTurn = 3.1415927f;
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Kit
@@ -109,19 +102,11 @@ CbokkenShield::CbokkenShield(float widthCells, int px, int py, int life) : Cglid
 }
 
 void CbokkenShield::draw() {
-    const float sx = getX(false) + 144, sy = getY(false) + 48;
     // Opaque on the edge that faces the opponent.
     const uint32_t nearColour = side == 1 ? 0xffffffffu : 0x00ffffffu;
     const uint32_t farColour = side == 1 ? 0x00ffffffu : 0xffffffffu;
-    g_graphics.states.setBlendMode(1);
-    g_vertexList.clear();
-    g_vertexList.push_back({sx - halfWidth, sy - 16, 0, 1, nearColour, 0, 0});
-    g_vertexList.push_back({sx + halfWidth, sy - 16, 0, 1, nearColour, 0, 0});
-    g_vertexList.push_back({sx - halfWidth, sy + 16, 0, 1, farColour, 0, 0});
-    g_vertexList.push_back({sx + halfWidth, sy + 16, 0, 1, farColour, 0, 0});
-    g_graphics.draw.flushVertices(kTriangleStrip, "");
-    g_graphics.states.setBlendMode(0);
-    drawLabel(*this, formatText("%d", (lifetime - age) / 60));
+    drawWallBand(*this, nearColour, farColour);
+    drawSecondsLeft(*this);
 }
 
 // ---------------------------------------------------------------------------
@@ -290,7 +275,7 @@ bool Cstigma_unit::update() {
 void Cstigma_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
+    const float turn = upperTurn(*this);
     const int srcX = (pose % 2) * 64, srcY = (pose / 2) * 64;
     CdrawContext& dc = g_graphics.draw;
 

@@ -2,27 +2,15 @@
 
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/angles.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
-#include "media/glyph_text.h"
 #include "media/portable_math.h"
 #include "media/random.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-
-void drawLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Kit
@@ -181,8 +169,7 @@ bool Cbleed::update() {
         return finished;
     }
     const float sigma = float(side);
-    if (radius > x) vx = std::fabs(vx);
-    if (x > 192 - radius) vx = -std::fabs(vx);
+    keepOffSideWalls(*this);
     vx *= 0.925f;
     vy = (vy - 0.025f * sigma) * 0.925f;
     return false;
@@ -271,11 +258,7 @@ bool CstillAlive_unit::update() {
         homeY = float((6 - side) * 64) + 8 * portableCos(float(2 * age) * kDegree);
         if (searchDelay-- == 1) spawnObject(new CstillSearcher(handleInCurrentList(this), getY(false)));
     }
-    vx *= 0.95f;
-    vy *= 0.95f;
-    collidable = age > 120;
-    x = (31 * x + homeX) / 32;
-    y = (31 * y + homeY) / 32;
+    driftHome(*this);
     decayHp(60);
     return false;
 }

@@ -1,6 +1,7 @@
 #include "characters/tre.h"
 
 #include "battle/effects.h"
+#include "characters/angles.h"
 #include "characters/mind_pulse.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
@@ -11,13 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr float kHalfTurn = 3.1415927f;
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Kit

@@ -2,10 +2,10 @@
 
 #include "battle/effects.h"
 #include "battle/hex_cell.h"
+#include "characters/angles.h"
 #include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
-#include "media/glyph_text.h"
 #include "media/portable_math.h"
 #include "media/random.h"
 
@@ -13,10 +13,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kPlayDegree = 0.017453292f;
-constexpr float kHalfTurn = 3.1415927f;
 
 // The velocity part of a side-wall bounce (no flash, position kept).
 void turnAtSideWalls(Cmatter& obj) {
@@ -102,20 +98,20 @@ bool CvaseFlower::absorb(Clives* other) {
 }
 
 bool CvaseFlower::update() {
-    y += portableCos(float(2 * age) * kPlayDegree) * 0.25f;
+    y += portableCos(float(2 * age) * kDegree) * 0.25f;
     return CglidingWall<Cbullet>::update();
 }
 
 void CvaseFlower::draw() {
     const float X = getX(false) + 144, Y = getY(false) + 48;
-    const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
+    const float turn = upperTurn(*this);
     CdrawContext& dc = g_graphics.draw;
     dc.drawRing(int(X), int(Y), 40, 0, 2.5f, 90, 0x00ff0080, 0xffffffff, 0, 360, 15);
     dc.drawSprite(int(X - 48), int(Y - 16), 96, 32, 0xffffffff, 0, 96, 1, 1, 0.5f, 0.5f, turn, 0, "obj/props.png");
     g_graphics.states.setBlendMode(1);
     if ((age / 2) % 2 == 0) dc.drawRing(int(X), int(Y), 40, 0, 2.5f, 90, 0x00ffffff, 0x40ffffff, 0, 360, 15);
     g_graphics.states.setBlendMode(0);
-    drawLabel(*this, formatText("%d", (lifetime - age) / 60));
+    drawSecondsLeft(*this);
 }
 
 // ---------------------------------------------------------------------------
@@ -126,12 +122,7 @@ CseedBullet::CseedBullet() : Cbullet(2) {
     power = 16;
 }
 
-CseedBullet::~CseedBullet() {
-    // The effect list is gone once a match has been torn down.
-    if (g_effectList)
-        spawnEffect<Cbubble>(*g_effectList, new Cbubble(int(getX(false)), int(getY(false)), int(radius * 1.5f),
-                                                        0xffc040, 48));
-}
+CseedBullet::~CseedBullet() { leaveBubble(*this, 0xffc040); }
 
 bool CseedBullet::update() {
     if (x < radius) {
@@ -172,8 +163,7 @@ bool Chascoralgun::update() {
         vy = float(side) * 6;
         return isFarOutside(*this);
     }
-    if (radius > x) vx = std::fabs(vx);
-    if (x > 192 - radius) vx = -std::fabs(vx);
+    keepOffSideWalls(*this);
     if (radius > y) vy = std::fabs(vy);
     if (y > 768 - radius) vy = -std::fabs(vy);
     const int beat = age % 45;
@@ -200,7 +190,7 @@ bool Chascoralgun::update() {
 }
 
 bool Chascoralgun::fire() {
-    float a = float(side) * -1.5707964f;
+    float a = float(side) * -kQuarterTurn;
     if (!g_targets.empty()) {
         const int pick = g_random.randInt(int(g_targets.size()));
         const CobjectEntry* entry = g_targets[std::size_t(pick)];
@@ -235,7 +225,7 @@ void Chascoralgun::draw() {
 Csly::Csly(Csly* parentVine, int generation_) : generation(generation_) {
     branchesLeft = generation < 3 ? 2 : 1;
     const int spread = g_random.randInt(120);
-    const float a = float(30 + spread) * kPlayDegree;
+    const float a = float(30 + spread) * kDegree;
     vx = portableCos(a) * 0.5f;
     vy = -float(side) * portableSin(a) * 0.5f;
     if (parentVine) {
@@ -330,14 +320,10 @@ bool Cvase_unit::update() {
     if (radius < 48) radius += 1;
     if (age % throwPeriod() == throwPhase()) {
         const int turn = g_random.randInt(360);
-        const float a = float(turn) * kPlayDegree;
+        const float a = float(turn) * kDegree;
         spawnObject(new CslySeed(int(getX(false)), int(getY(false)), portableSin(a) * 4, 24, portableCos(a) * 4));
     }
-    vx *= 0.95f;
-    vy *= 0.95f;
-    collidable = age > 120;
-    x = (31 * x + homeX) / 32;
-    y = (31 * y + homeY) / 32;
+    driftHome(*this);
     decayHp(60);
     return false;
 }

@@ -2,9 +2,10 @@
 
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
+#include "characters/angles.h"
+#include "characters/object_drawing.h"
 #include "media/draw_context.h"
 #include "media/format_text.h"
-#include "media/glyph_text.h"
 #include "media/portable_math.h"
 #include "media/random.h"
 #include "media/vertex_list.h"
@@ -14,22 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr float kDegree = 3.14159265358979f / 180.0f;
-constexpr float kHalfTurn = 3.1415927f;
-
-// A short number or text on an object, turned for the far player.
-void drawLabel(const Cmatter& obj, const std::string& text) {
-    const float sx = obj.getX(false) + 144, sy = obj.getY(false) + 48;
-    const bool upper = obj.getY(false) < 384;
-    const float d = upper ? 12.0f : -12.0f;
-    drawGlyphText(int(sx - d - 3), int(sy - d - 7), 0xffffffff, upper, text);
-}
-
-// Stunned drones blink red every other pair of frames.
-uint32_t stunTint(const Cdrone& drone) {
-    return drone.stunFrames > 0 && (drone.age / 2) % 2 != 0 ? 0xffff0000u : 0xffffffffu;
-}
 
 // A random blue byte for flickering colours (appearance only).
 uint32_t flickerBlue() { return uint32_t(std::rand() & 0xff); }
@@ -189,7 +174,7 @@ bool CquadroCopter::update() {
 void CquadroCopter::draw() {
     const float sx = getX(false) + 144, sy = getY(false) + 48;
     const float L = 1.5f * radius;
-    for (float r : {rotor, rotor + 1.5707964f}) {
+    for (float r : {rotor, rotor + kQuarterTurn}) {
         const float dx = L * std::cos(r), dy = L * std::sin(r);
         g_graphics.draw.drawLine(int(sx - dx), int(sy - dy), int(sx + dx), int(sy + dy), 0xffff8080, 0xffff8080, 3,
                                  0);
@@ -299,7 +284,7 @@ void Czunumissile::draw() {
                                 {-h, -h}, {-h / 3, h / 3}, {-h, h},       {-h / 3, h}};
     g_vertexList.clear();
     for (const auto& p : points) g_vertexList.push_back({p[0], p[1], 0, 1, 0xffff0000u | b, 0, 0});
-    transformVertices(sx, sy, heading + 1.5707964f, 1);
+    transformVertices(sx, sy, heading + kQuarterTurn, 1);
     g_graphics.draw.flushVertices(kTriangleStrip, "");
 }
 
@@ -320,11 +305,7 @@ bool Czunu_unit::update() {
                                          4 * portableSin(a) * float(side)));
         }
     }
-    vx *= 0.95f;
-    vy *= 0.95f;
-    collidable = age > 120;
-    x = (31 * x + homeX) / 32;
-    y = (31 * y + homeY) / 32;
+    driftHome(*this);
     decayHp(60);
     return false;
 }
@@ -332,7 +313,7 @@ bool Czunu_unit::update() {
 void Czunu_unit::draw() {
     if (age < 45) return;
     const float sx = getX(false) + 144, sy = getY(false) + 48;
-    const float turn = getY(false) < 384 ? kHalfTurn : 0.0f;
+    const float turn = upperTurn(*this);
     const uint32_t blink = stunTint(*this);
     CdrawContext& dc = g_graphics.draw;
 
