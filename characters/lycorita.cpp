@@ -79,20 +79,8 @@ void summonUnitLycorita(CcharacterKit& kit, const CattackEvent& e) {
 // ---------------------------------------------------------------------------
 // ClycoShield
 
-ClycoShield::ClycoShield(float widthCells, int px, int py, int life) : CglidingWall<Cbullet>(4) {
-    x = float(px);
-    y = float(py);
-    lifetime = life;
-    halfWidth = 16 * widthCells;
-    halfHeight = 16;
-    vy = -24.0f * float(side);
-    power = 0;
-    handlers.clear();
-    tags.push_back("drone");
-    tags.push_back("shield");
-    tags.push_back("knockback");
-    mass = -1.0f;
-}
+ClycoShield::ClycoShield(float widthCells, int px, int py, int life)
+    : CshieldWall(widthCells, px, py, life, 24.0f) {}
 
 void ClycoShield::draw() {
     // Opaque on the edge that faces the opponent, fading to yellow behind.

@@ -31,7 +31,7 @@ void launchCorder(CcharacterKit& kit, const CattackEvent& event);
 void summonUnitLycorita(CcharacterKit& kit, const CattackEvent& event);
 
 // The wall: stigma's, thrown faster (it glides 216 units), with a yellow rear.
-class ClycoShield : public CglidingWall<Cbullet> {
+class ClycoShield : public CshieldWall {
 public:
     ClycoShield(float widthCells, int x, int y, int lifetime);
     void draw() override;

@@ -17,6 +17,7 @@
 #include "media/draw_context.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -98,7 +99,8 @@ struct CcaptureTraits<CdogVirus> : CsameFreshObject<CdogVirus> {
 // A fresh object of the held copy's class, spawned into the current list
 // and made a copy of it; null when the class is not the entry's.
 template <class T>
-Clives* recreate(const Clives& held) {
+Cdrone* recreate(const Clives& held) {
+    static_assert(std::is_base_of_v<Cdrone, T>, "only drones are taken over");
     const T* source = dynamic_cast<const T*>(&held);
     if (!source) return nullptr;
     T* fresh = spawnObject(CcaptureTraits<T>::atRecreation());
@@ -110,7 +112,7 @@ struct CwashEntry {
     const char* tag;
     const char* shortName;
     bool (CmindPulse::*capture)(Clives*);
-    Clives* (*recreate)(const Clives& held);
+    Cdrone* (*recreate)(const Clives& held);
 };
 
 // In the order the pulse registers its handlers.
@@ -201,11 +203,10 @@ bool CmindPulse::update() {
     if (!shortName.empty() && held) {
         for (const CwashEntry& e : kWashTable) {
             if (shortName != e.shortName) continue;
-            if (Clives* fresh = e.recreate(*held)) {
+            if (Cdrone* fresh = e.recreate(*held)) {
                 spawnEffect(new Cspark(int(held->getX(false)), int(held->getY(false)), 18, 0x80FF40, 24));
                 // Now on the capturer's side, moving the other way.
-                if (auto* drone = dynamic_cast<Cdrone*>(fresh)) drone->side = -drone->side;
-                if (auto* bullet = dynamic_cast<Cbullet*>(fresh)) bullet->side = -bullet->side;
+                fresh->side = -fresh->side;
                 fresh->vx = -fresh->vx;
                 fresh->vy = -fresh->vy;
             }

@@ -33,6 +33,27 @@ public:
     bool update() override { return glideToRest(*this); }
 };
 
+// A shield wall widthCells cells wide, launched toward the opponent: it
+// reacts to nothing, opponent bullets die on it ("drone") and opponent drones
+// push against it without moving it.
+class CshieldWall : public CglidingWall<Cbullet> {
+public:
+    CshieldWall(float widthCells, int px, int py, int life, float launchSpeed) : CglidingWall<Cbullet>(4) {
+        x = float(px);
+        y = float(py);
+        lifetime = life;
+        halfWidth = 16 * widthCells;
+        halfHeight = 16;
+        vy = -launchSpeed * float(side);
+        power = 0;
+        handlers.clear();
+        tags.push_back("drone");
+        tags.push_back("shield");
+        tags.push_back("knockback");
+        mass = -1.0f;
+    }
+};
+
 // ---------------------------------------------------------------------------
 // Units, timers and ends: a unit's glide toward its home place (touchable
 // only after its first 120 frames), a countdown step, and the bubble an

@@ -86,20 +86,8 @@ void Czan::draw() {
 // ---------------------------------------------------------------------------
 // CbokkenShield
 
-CbokkenShield::CbokkenShield(float widthCells, int px, int py, int life) : CglidingWall<Cbullet>(4) {
-    x = float(px);
-    y = float(py);
-    lifetime = life;
-    halfWidth = 16 * widthCells;
-    halfHeight = 16;
-    vy = -18.0f * float(side);
-    power = 0;
-    handlers.clear();
-    tags.push_back("drone");
-    tags.push_back("shield");
-    tags.push_back("knockback");
-    mass = -1.0f;
-}
+CbokkenShield::CbokkenShield(float widthCells, int px, int py, int life)
+    : CshieldWall(widthCells, px, py, life, 18.0f) {}
 
 void CbokkenShield::draw() {
     // Opaque on the edge that faces the opponent.

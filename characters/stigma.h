@@ -35,7 +35,7 @@ public:
 // The wall: glides 162 units toward the opponent and stands until its
 // lifetime is over. Reacts to nothing; opponent bullets die on it and
 // opponent drones push against it without moving it.
-class CbokkenShield : public CglidingWall<Cbullet> {
+class CbokkenShield : public CshieldWall {
 public:
     CbokkenShield(float widthCells, int x, int y, int lifetime);
     void draw() override;

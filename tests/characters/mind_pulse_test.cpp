@@ -213,10 +213,13 @@ TEST(CaptureInPlay, ACorderKeepsItsFirstKitsLinks) {
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(taken->launchCounter, counter);
     EXPECT_EQ(taken->claims, claims);
-    // Another launch of the first kit makes the taken Corder fire too.
+    // Another launch of the first kit makes the taken Corder fire too, into
+    // the capturer's list.
+    const std::size_t cutters = arena.objectsOf<CmoonCutter>(0).size();
     arena.fire(1, CharacterArena::runEvent(1, 5, kRunDiagonal, 3, 1, 1));
-    arena.run(30);
-    EXPECT_NE(arena.firstOf<Corder>(0), nullptr);
+    arena.step();
+    EXPECT_EQ(taken->counterSeen, *counter);
+    EXPECT_EQ(arena.objectsOf<CmoonCutter>(0).size(), cutters + 3);
 }
 
 TEST(CaptureInPlay, TwoCapturesInOneFrameBringBackOnlyTheSecond) {
