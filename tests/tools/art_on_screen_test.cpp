@@ -3,6 +3,9 @@
 // land as the region table paints them, the title screen shows its logo, and
 // a match frame shows the cells in their colours.
 #include "battle/hex_cell.h"
+#include "battle/object_list.h"
+#include "characters/chan.h"
+#include "characters/norterm.h"
 #include "media/draw_context.h"
 #include "media/glyph_text.h"
 #include "media/input_state.h"
@@ -13,8 +16,10 @@
 #include "screens/game_app.h"
 #include "shell/next_frame.h"
 #include "shell/startup.h"
+#include "tests/support/character_arena.h"
 #include "tests/support/gl_test_window.h"
 #include "tests/support/match_harness.h"
+#include "tests/support/side_scope.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datagen/regions.h"
 #include "tools/datagen/tables.h"
@@ -156,6 +161,65 @@ INSTANTIATE_TEST_SUITE_P(Sprites, SheetRegionOnScreen,
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+// ---- barrels, drawn as the game turns them ----
+
+// chan's gun and norterm's turret as their own draw shows them in the field
+// target, for each side where it fights: the barrel (the character's second
+// colour, beyond the body round the centre) sticks out toward the opponent,
+// up for player 0 and down for player 1, never sideways or backward.
+TEST_F(ArtOnScreen, GunAndTurretBarrelsPointAtTheOpponent) {
+    const datagen::Tables tables = datagen::loadTables(std::string(DZ_SOURCE_DIR) + "/data/etc");
+    ArenaSetup setup;
+    setup.characters[0] = "chan";
+    setup.characters[1] = "norterm";
+    setup.recordingDevice = false;
+    CharacterArena arena(setup);
+    struct Case {
+        const char* what;
+        const char* character;
+        int side;
+        float y; // where it fights: the gun over its own cells, the unit at its home
+    };
+    for (const Case& c : {Case{"gun", "chan", 0, 600}, Case{"gun", "chan", 1, 168}, Case{"turret", "norterm", 0, 320},
+                          Case{"turret", "norterm", 1, 448}}) {
+        SCOPED_TRACE(std::string(c.what) + " of player " + std::to_string(c.side));
+        SideScope scope(arena, c.side);
+        Clives* obj = nullptr;
+        if (std::string(c.what) == "gun") {
+            obj = spawnObject(new CchanGun(96, int(c.y), 10, 1));
+        } else {
+            auto* unit = spawnObject(new Cnorterm_unit(1, 10));
+            unit->age = 45; // shown from then on
+            obj = unit;
+        }
+        obj->x = 96;
+        obj->y = c.y;
+        g_graphics.draw.selectRenderTarget("field", true);
+        obj->draw();
+        const int cx = 96 + 144, cy = int(c.y) + 48, half = 40;
+        std::vector<uint8_t> px;
+        ASSERT_TRUE(g_graphics.device->readPixels(g_graphics.draw.renderTargets.at("field")->texture, cx - half,
+                                                  cy - half, 2 * half, 2 * half, px));
+        const datagen::Rgba b = datagen::characterColours(tables, c.character).b;
+        const int barrel[3] = {byteOf(b.r), byteOf(b.g), byteOf(b.b)};
+        const float toward = c.side == 0 ? -1.0f : 1.0f; // the opponent's edge in y
+        int ahead = 0, elsewhere = 0;
+        for (int y = 0; y < 2 * half; ++y)
+            for (int x = 0; x < 2 * half; ++x) {
+                const uint8_t* p = &px[(size_t(y) * 2 * half + size_t(x)) * 4];
+                // The texel (x, y) of the quad covers the pixel whose centre is half a pixel further on.
+                const float dx = float(x - half) + 0.5f, dy = float(y - half) + 0.5f;
+                if (p[3] == 0 || !near(p, barrel, 8) || dx * dx + dy * dy <= 12 * 12) continue;
+                (dy * toward > 0 && std::abs(dx) <= 4) ? ++ahead : ++elsewhere;
+            }
+        EXPECT_GE(ahead, 8) << "barrel pixels toward the opponent";
+        EXPECT_EQ(elsewhere, 0) << "barrel pixels sideways or behind";
+        platform::gfx::savePng(testOutputDir() + "/barrel_" + c.what + "_" + std::to_string(c.side) + ".png",
+                               2 * half, 2 * half, px);
+        g_graphics.draw.selectRenderTarget("", false);
+    }
+}
 
 // ---- whole pictures, against the generated files ----
 

@@ -35,12 +35,15 @@ Rgba colourB(const Tables& t, const char* id) { return characterColours(t, id).b
 
 void nortermUnit(Canvas& c, const Tables& t) {
     Rgba a = colourA(t, "norterm"), b = colourB(t, "norterm");
-    c.figure(regularPolygon(32, 34, 26, 8, kPi / 8), darker(a, 0.3f), 2);
-    c.figure(regularPolygon(32, 34, 18, 8, kPi / 8), a);
-    c.fillRect(28, 2, 8, 18, kInk);
-    c.fillRect(30, 4, 4, 16, b); // the barrel points at the opponent
-    ball(c, 32, 36, 9, b);
-    c.disc(32, 36, 3, kWhite);
+    // The barrel points down: the unit fights unturned in the lower half
+    // (player 1's, charging down) and turned by half a turn in the upper half
+    // (player 0's, charging up), so it always faces the cells it charges.
+    c.figure(regularPolygon(32, 30, 26, 8, kPi / 8), darker(a, 0.3f), 2);
+    c.figure(regularPolygon(32, 30, 18, 8, kPi / 8), a);
+    c.fillRect(28, 44, 8, 18, kInk);
+    c.fillRect(30, 44, 4, 16, b);
+    ball(c, 32, 28, 9, b);
+    c.disc(32, 28, 3, kWhite);
 }
 
 void defaultShot(Canvas& c, const Tables&) {
@@ -170,9 +173,12 @@ void bridgeTile(Canvas& c, const Tables&) {
 
 void chanGun(Canvas& c, const Tables& t) {
     Rgba a = colourA(t, "chan"), b = colourB(t, "chan");
-    c.fillRect(12, 0, 8, 18, kInk);
-    c.fillRect(14, 1, 4, 16, b);
-    ball(c, 16, 20, 10, a);
+    // The barrel points right: the game turns the gun by -90 degrees times
+    // the side sign, which points it up for player 0 and down for player 1,
+    // the way its beam goes.
+    c.fillRect(14, 12, 18, 8, kInk);
+    c.fillRect(15, 14, 16, 4, b);
+    ball(c, 12, 16, 10, a);
 }
 
 void chanBall(Canvas& c, const Tables& t) {
