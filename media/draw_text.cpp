@@ -21,6 +21,7 @@ public:
         std::string texture; // "" when the text shows nothing
         int offsetX = 0;     // left of the picture from the rectangle's left
         int width = 0, height = 0;
+        int laidOutX = 0, laidOutWidth = 0; // the whole text before the cut, from the rectangle's left
         size_t bytes = 0;
     };
 
@@ -113,7 +114,9 @@ TextCache::Entry rasterise(CdrawContext& context, const std::string& key, const 
         width = kRectWidth;
     }
     int height = std::min(bmp.height, kRectLines * font.cellHeight());
-    e.offsetX = format == 1 ? (kRectWidth - bmp.width) / 2 + cutLeft : 0;
+    e.laidOutX = format == 1 ? (kRectWidth - bmp.width) / 2 : 0;
+    e.laidOutWidth = bmp.width;
+    e.offsetX = e.laidOutX + cutLeft;
     e.width = width;
     e.height = height;
 
@@ -140,6 +143,7 @@ void CdrawContext::drawText(int x, int y, const std::string& text, uint32_t colo
                             const std::string& face, int format) {
     CfontSlot* slot = findFontSlot(*this, height, face);
     bool drawn = false;
+    int boxX = 0, boxW = 0, boxH = 0;
     if (slot && slot->font) {
         std::string key;
         key.reserve(text.size() + face.size() + 32);
@@ -159,12 +163,16 @@ void CdrawContext::drawText(int x, int y, const std::string& text, uint32_t colo
         if (!e) e = &cache().insert(rasterise(*this, key, *slot->font, text, format));
 
         if (!e->texture.empty()) {
-            int left = (format == 1 ? x - kRectWidth / 2 : x) + e->offsetX;
-            drawSprite(left, y, e->width, e->height, colour, 0, 0, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, e->texture);
+            const int rectLeft = format == 1 ? x - kRectWidth / 2 : x;
+            drawSprite(rectLeft + e->offsetX, y, e->width, e->height, colour, 0, 0, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f,
+                       0.0f, e->texture);
             drawn = true;
+            boxX = rectLeft + e->laidOutX;
+            boxW = e->laidOutWidth;
+            boxH = e->height;
         }
     }
-    if (g_log) g_log->push_back({text, x, y, height, face, format, colour, drawn});
+    if (g_log) g_log->push_back({text, x, y, height, face, format, colour, drawn, boxX, drawn ? y : 0, boxW, boxH});
 }
 
 void CdrawContext::drawTextf(int x, int y, uint32_t colour, int height, const std::string& face, int format,

@@ -37,7 +37,7 @@ struct NamedFace {
 };
 const NamedFace kNamedFaces[] = {
     {&kFaceDefault, "default", "fonts-dejavu-core"},
-    {&kFaceZerazere, "display", "fonts-ferrite-core"},
+    {&kFaceZerazere, "display", "fonts-yanone-kaffeesatz"},
     {&kFaceGothic, "Japanese", "fonts-ipafont-gothic"},
     {&kFaceMincho, "Japanese", "fonts-ipafont-gothic"}, // matched to the Gothic face too
     {&kFaceMalgunGothic, "Korean", "fonts-nanum"},

@@ -71,6 +71,9 @@ struct TextDrawRecord {
     int format = 0;
     uint32_t colour = 0;
     bool drawn = false; // a font was found and the text had something to show
+    // Where the text's laid-out lines lie when drawn, also what its rectangle
+    // cuts off: left, top, width, height.
+    int boxX = 0, boxY = 0, boxW = 0, boxH = 0;
 };
 // nullptr stops logging.
 void setTextDrawLog(std::vector<TextDrawRecord>* log);

@@ -120,10 +120,13 @@ std::string fontFileForFace(const std::string& face) {
     }
     if (face == "Zerazere") {
         if (fileExists("data/FLOYD.TTF")) return "data/FLOYD.TTF";
-        std::string f = matchFile("Ferrite Core DX:style=Display");
-        // fontconfig falls back to anything; only take the face we asked for.
-        if (f.find("FerriteCore") != std::string::npos) return f;
-        return matchFile("sans-serif:bold");
+        // A narrow display face: the layouts give a 48-pixel name 160 pixels
+        // and a 64-pixel "Character Select" the window's width.
+        std::string f = matchFile("Yanone Kaffeesatz:style=Bold");
+        // fontconfig falls back to anything; only take the face we asked for,
+        // else the start-up check names the package that provides it.
+        if (f.find("YanoneKaffeesatz") != std::string::npos) return f;
+        return {};
     }
     return matchFile(face.c_str());
 }

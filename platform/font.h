@@ -17,8 +17,8 @@ constexpr int kCharsetKorean = 129;
 // The font file that a face name stands for: "" the system's sans face;
 // the Japanese face names (in Shift-JIS bytes) a Japanese Gothic face;
 // "Malgun Gothic" a Korean face; "Zerazere" data/FLOYD.TTF when present,
-// else a display face; any other name as fontconfig matches it. Empty when
-// nothing fits.
+// else a narrow display face (Yanone Kaffeesatz Bold); any other name as
+// fontconfig matches it. Empty when nothing fits.
 std::string fontFileForFace(const std::string& face);
 
 // The game's bytes as UTF-8. Bytes that do not convert are skipped.

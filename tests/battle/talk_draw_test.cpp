@@ -269,6 +269,8 @@ TEST_F(TalkDraw, WithoutAJapaneseFontTheTalkStillDrawsItsAsciiLines) {
     EXPECT_EQ(said.find(gothicName), said.rfind(gothicName)) << said;
     EXPECT_NE(said.find("fonts-ipafont-gothic"), std::string::npos) << said;
     EXPECT_NE(said.find("fonts-nanum"), std::string::npos) << said;
+    // The display face has no plain stand-in of its own: its package is named too.
+    EXPECT_NE(said.find("fonts-yanone-kaffeesatz"), std::string::npos) << said;
     EXPECT_EQ(said.find("fonts-dejavu-core"), std::string::npos) << said; // the default face is there
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // The application object in a fresh folder that sees the game's data, with a
-// recording device, and counters of the menu sounds played.
+// recording device, and counters of the menu sounds played; and the same for
+// tests that run its screen functions.
 #include "battle/character_table.h"
 #include "media/draw_context.h"
+#include "media/glyph_text.h"
 #include "media/input_state.h"
 #include "media/sound_manager.h"
 #include "platform/gfx_recording.h"
+#include "platform/window.h"
 #include "screens/game_app.h"
+#include "shell/next_frame.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -54,4 +58,21 @@ protected:
     platform::gfx::RecordingDevice* rec_ = nullptr;
     std::unique_ptr<CgameApp> app_;
     std::map<std::string, int> lastVoice_;
+};
+
+// The same for tests that run screen functions frame by frame: the quit flag,
+// the frame pacing, the frame hook and the text log start and end clear.
+class ScreenRunFixture : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        platform::resetQuit();
+        resetFramePacing();
+    }
+    void TearDown() override {
+        setFrameFinishedHook(nullptr);
+        setTextDrawLog(nullptr);
+        platform::resetQuit();
+        AppFixture::TearDown();
+    }
 };

@@ -51,19 +51,8 @@ public:
 Steps* g_steps = nullptr;
 void stepsHook() { g_steps->onFrame(); }
 
-class ScreensRun : public AppFixture {
+class ScreensRun : public ScreenRunFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        platform::resetQuit();
-        resetFramePacing();
-    }
-    void TearDown() override {
-        setFrameFinishedHook(nullptr);
-        setTextDrawLog(nullptr);
-        platform::resetQuit();
-        AppFixture::TearDown();
-    }
     void run() {
         platform::ScopedScriptedInput input(script);
         g_steps = &steps;
