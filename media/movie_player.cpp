@@ -3,7 +3,6 @@
 #include "media/draw_context.h"
 #include "platform/movie_decoder.h"
 
-
 namespace {
 
 // File names arrive as wide characters; the file system takes UTF-8.

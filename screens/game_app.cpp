@@ -49,7 +49,7 @@ void CgameApp::reportSaveFailure(const char* text, const char* path) {
     if (std::find(saveFailuresSaid_.begin(), saveFailuresSaid_.end(), path) != saveFailuresSaid_.end()) return;
     saveFailuresSaid_.push_back(path);
     saveFailureText = text;
-    saveFailureFrames = kOptionsNotSavedFrames;
+    saveFailureFrames = kSaveFailureFrames;
     std::fprintf(stderr, "warning: %s (%s): changes last only until the game ends\n", text, path);
 }
 

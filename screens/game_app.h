@@ -119,7 +119,7 @@ private:
 // The messages failed saves show, and for how many frames.
 extern const char* const kOptionsNotSavedText; // "The options could not be saved."
 extern const char* const kAddressNotSavedText; // "The rival's address could not be saved."
-constexpr int kOptionsNotSavedFrames = 240;
+constexpr int kSaveFailureFrames = 240;
 
 // Keys of the title screen's hidden combinations, the talk test and the
 // character grid.

@@ -332,13 +332,13 @@ TEST_F(AppOptions, AFailedSaveIsSaidOnceOnScreenAndOnStandardError) {
     EXPECT_NE(err.find("The options could not be saved"), std::string::npos) << err;
     EXPECT_EQ(err.find("The options could not be saved"), err.rfind("The options could not be saved")) << err;
     int shown = 0;
-    for (int frame = 0; frame < kOptionsNotSavedFrames + 10; ++frame) {
+    for (int frame = 0; frame < kSaveFailureFrames + 10; ++frame) {
         texts.clear();
         app.updateCommon();
         for (const TextDrawRecord& t : texts) shown += t.text == kOptionsNotSavedText && (t.colour >> 24) == 0xFF;
     }
     setTextDrawLog(nullptr);
-    EXPECT_EQ(shown, kOptionsNotSavedFrames);
+    EXPECT_EQ(shown, kSaveFailureFrames);
 }
 
 } // namespace
