@@ -57,7 +57,9 @@ void Cdrone::decayHp(int period) {
     if (interval <= 0) interval = 1; // a factor the match never sets must not divide by zero
     if (age % interval != 0) return;
     hp -= 1;
-    // A drone finished otherwise is not killed again (no second sound or spark).
+    // A drone already killed in this frame (a Corder by its own volley's
+    // damage just before its decay) does not die again: one object, one
+    // break sound and one spark.
     if (hp <= 0 && !dead) die();
 }
 

@@ -15,10 +15,12 @@
 #include "media/sound_manager.h"
 #include "media/vertex_list.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "shell/next_frame.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 
@@ -175,9 +177,11 @@ int Cmaingame::preRenderMovie(int row) {
 
     const CstageRecord& stage = g_stageTable[std::clamp(row, 0, kStageRows - 1)];
     CmoviePlayer movie;
-    if (movie.open(&dc, "data/movies/" + stage.picture + ".mpeg") != kMovieOk || !movie.mediaPosition ||
-        !movie.texture) {
-        // The player has shown why; the match plays over the still picture.
+    if (movie.open(&dc, "data/movies/" + stage.picture + ".mpeg") != kMovieOk) {
+        // The match goes on without the movie: say which file and what follows.
+        const char* const next = "The match plays on the stage's still picture.";
+        std::fprintf(stderr, "warning: %s %s\n", movie.failure.c_str(), next);
+        platform::showMessageBox(movie.failure + "\n" + next, "!");
         backMovie = false;
         return kSkinGoOn;
     }

@@ -143,6 +143,8 @@ bool CvectorCutter::update() {
         vy = std::fabs(vy);
         --bouncesLeft;
     }
+    // At or below 0: a corner takes two bounces in one frame and can step from
+    // 1 past 0, and such a cutter must end too.
     return bouncesLeft <= 0;
 }
 

@@ -1,26 +1,9 @@
 #include "media/movie_player.h"
 
 #include "media/draw_context.h"
-#include "platform/message_box.h"
 #include "platform/movie_decoder.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
-
 namespace {
-
-const char* const kCaption = "DirectShow CaptureTex9 Sample";
-
-void showError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void showError(const char* format, ...) {
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    platform::showMessageBox(text, kCaption);
-}
 
 // File names arrive as wide characters; the file system takes UTF-8.
 std::string toUtf8(const std::wstring& wide) {
@@ -131,42 +114,46 @@ int CmoviePlayer::open(CdrawContext* d, const std::string& fileName) {
     texture = nullptr;
     uScale = vScale = 1.0f;
     width = height = pitch = 0;
+    failure.clear();
     device = d;
     renderer_.setDevice(d);
 
     auto decoder = std::make_unique<platform::MovieDecoder>();
     int code = kMovieOk;
+    const char* why = "";
     switch (decoder->open(fileName)) {
-    case platform::MovieOpenResult::Ok:
-        break;
+    case platform::MovieOpenResult::Ok: break;
     case platform::MovieOpenResult::NotFound:
-        showError("Could not add source filter to graph!  (hr==VFW_E_NOT_FOUND)\r\n\r\n"
-                  "This sample reads a media file from the DirectX SDK's media path.\r\n"
-                  "Please install the DirectX 9 SDK on this machine.");
-        return kMovieFileNotFound;
+        code = kMovieFileNotFound;
+        why = "there is no such file";
+        break;
     case platform::MovieOpenResult::CannotOpen:
         code = kMovieCannotOpen;
-        showError("Could not add source filter to graph!  hr=0x%x", code);
-        return code;
+        why = "it cannot be read as a movie";
+        break;
     case platform::MovieOpenResult::NoVideoStream:
         code = kMovieNoVideo;
-        showError("Could not connect pins!  hr=0x%x", code);
-        return code;
+        why = "it holds no picture";
+        break;
     case platform::MovieOpenResult::NoFrames:
         code = kMovieNoFrames;
-        showError("Could not run the DirectShow graph!  hr=0x%x", code);
-        return code;
+        why = "no frame of it can be decoded";
+        break;
     case platform::MovieOpenResult::BadSize:
         code = kMovieTextureFailed;
-        showError("Could not create the D3DX texture!  hr=0x%x", code);
-        return code;
+        why = "its frames are too large";
+        break;
     }
-
-    code = renderer_.setMediaType(decoder->width(), decoder->height());
-    if (code == 0) code = renderer_.doRenderSample(decoder->pixels(), decoder->stride());
-    if (code != 0) {
-        renderer_.releaseTexture();
-        showError("Could not create the D3DX texture!  hr=0x%x", code);
+    if (code == kMovieOk) {
+        code = renderer_.setMediaType(decoder->width(), decoder->height());
+        if (code == 0) code = renderer_.doRenderSample(decoder->pixels(), decoder->stride());
+        if (code != 0) {
+            renderer_.releaseTexture();
+            why = "no texture can be made for its frames";
+        }
+    }
+    if (code != kMovieOk) {
+        failure = fileName + " cannot be played: " + why + ".";
         return code;
     }
 

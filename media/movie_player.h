@@ -13,7 +13,7 @@ namespace platform {
 class MovieDecoder;
 }
 
-// Failure codes of CmoviePlayer::open (also shown as hr in its messages).
+// Failure codes of CmoviePlayer::open.
 enum : int {
     kMovieOk = 0,
     kMovieFileNotFound = 0x10,
@@ -72,6 +72,9 @@ public:
     int32_t pitch = 0; // bytes per row of a decoded frame: width * 3 rounded up to 4
     // The part of the texture that the frame fills.
     float uScale = 1.0f, vScale = 1.0f;
+    // Why the last open failed, naming the file ("<file> cannot be played:
+    // <why>."); empty after a successful one.
+    std::string failure;
 
     CmoviePlayer();
     // Opens the file at once when both are given.
@@ -81,7 +84,8 @@ public:
     CmoviePlayer& operator=(const CmoviePlayer&) = delete;
 
     // Opens the movie and shows its first frame in the texture: 0, or a
-    // failure code after a message box (then there is no texture).
+    // failure code with `failure` set (then there is no texture). The player
+    // shows no message: what follows from a failure is the caller's to say.
     int open(CdrawContext* device, const std::wstring& fileName);
     int open(CdrawContext* device, const std::string& fileName);
     // The frames come from seeks; running and stopping keep the shown frame.

@@ -32,7 +32,8 @@ bool CgameApp::lobbyScreen() {
     CdrawContext& dc = g_graphics.draw;
     int focus = kFocusNone, focusBefore = kFocusNone;
     for (;;) {
-        if (focus != kFocusIp && focusBefore == kFocusIp) lobby.saveIp();
+        if (focus != kFocusIp && focusBefore == kFocusIp && !lobby.saveIp())
+            reportSaveFailure(kAddressNotSavedText, ClobbyState::kIpFile);
         focusBefore = focus;
 
         drawMenuBackground();

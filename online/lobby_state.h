@@ -14,7 +14,8 @@ public:
     static constexpr const char* kIpFile = "user/ip_st";
 
     // Defaults, then the rival address from "user/ip_st" when the file holds
-    // one by the same rule as typing (digits and dots, at most 15).
+    // one by the same rule as typing (digits and dots, at most 15); one that
+    // cannot be read (a folder, say) keeps the default.
     void loadDefaults();
     // Writes the address to "user/ip_st" (replaced whole); false when it cannot.
     bool saveIp() const;

@@ -18,13 +18,16 @@ bool enterProgramDirectory();
 bool fileExists(const std::string& path);
 
 enum class FileMode { Binary, Text };
-// The whole file, or nothing when it cannot be opened. Text mode turns each
-// CR LF into LF, as the original runtime's text streams did.
+// The whole file, or nothing when it cannot be opened or read (a folder, say).
+// Text mode turns each CR LF into LF, as the original runtime's text streams did.
 std::optional<std::vector<uint8_t>> readFile(const std::string& path, FileMode mode = FileMode::Binary);
 
 // Writes to a temporary file of its own beside the target (a unique name, so
 // writers at the same moment never share one), then renames it over the
 // target, so a crash, a full disk or a second writer never leaves a cut-off file.
+// It first removes the temporary files of earlier saves of the same target
+// whose writer no longer runs (killed before its rename), and syncs the folder
+// after the rename.
 bool writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
 
 } // namespace platform

@@ -5,9 +5,11 @@
 #include "media/input_state.h"
 #include "media/sound_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 const char* const kOptionsNotSavedText = "The options could not be saved.";
+const char* const kAddressNotSavedText = "The rival's address could not be saved.";
 
 bool g_buttonHovered = false;
 bool g_buttonHoveredBefore = false;
@@ -39,13 +41,16 @@ bool CgameApp::saveOptions() {
     for (int i = 0; i < kOptionCount; ++i) r.options[i] = options[i];
     r.progress = progress;
     if (writeOptionsFile(r)) return true;
-    if (!saveFailureSaid_) {
-        saveFailureSaid_ = true;
-        saveFailureFrames = kOptionsNotSavedFrames;
-        std::fprintf(stderr, "warning: %s (%s): changes last only until the game ends\n", kOptionsNotSavedText,
-                     kOptionsPath);
-    }
+    reportSaveFailure(kOptionsNotSavedText, kOptionsPath);
     return false;
+}
+
+void CgameApp::reportSaveFailure(const char* text, const char* path) {
+    if (std::find(saveFailuresSaid_.begin(), saveFailuresSaid_.end(), path) != saveFailuresSaid_.end()) return;
+    saveFailuresSaid_.push_back(path);
+    saveFailureText = text;
+    saveFailureFrames = kSaveFailureFrames;
+    std::fprintf(stderr, "warning: %s (%s): changes last only until the game ends\n", text, path);
 }
 
 bool CgameApp::run() {
@@ -78,10 +83,10 @@ bool CgameApp::updateCommon() {
     ++frameCounter;
     g_buttonHovered = false;
     helpText.draw();
-    if (saveFailureFrames > 0) {
+    if (saveFailureFrames > 0 && saveFailureText) {
         --saveFailureFrames;
-        g_graphics.draw.drawText(322, 94, kOptionsNotSavedText, 0x80000000u, 18, kFaceDefault, 1);
-        g_graphics.draw.drawText(320, 92, kOptionsNotSavedText, 0xFFFF6060u, 18, kFaceDefault, 1);
+        g_graphics.draw.drawText(322, 94, saveFailureText, 0x80000000u, 18, kFaceDefault, 1);
+        g_graphics.draw.drawText(320, 92, saveFailureText, 0xFFFF6060u, 18, kFaceDefault, 1);
     }
     fader.step();
     fader.render();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 class CgameApp;
 // A screen: runs its own frame loop; true means quit the program (the window
@@ -78,10 +79,14 @@ public:
     // The options and progress from "user/opt".
     void loadOptions();
     // Writes "user/opt" now; false when it cannot be written (the values stay
-    // for this run, and the first failure is said on standard error and, for
-    // a while, on screen).
+    // for this run, and the failure is said as reportSaveFailure says it).
     bool saveOptions();
-    // Frames the message about a failed save still shows (updateCommon draws it).
+    // A save of the file at path failed: its first failure is said on standard
+    // error and, for a while, on screen (text); later ones are not repeated.
+    void reportSaveFailure(const char* text, const char* path);
+    // The message about a failed save that updateCommon draws, and for how
+    // many frames more.
+    const char* saveFailureText = nullptr;
     int saveFailureFrames = 0;
 
     // Screens.
@@ -108,12 +113,13 @@ private:
     // is not the one shown.
     void hoverHelp(int helpIndex);
 
-    bool saveFailureSaid_ = false;
+    std::vector<std::string> saveFailuresSaid_; // the paths
 };
 
-// The message a failed save shows, and for how many frames.
+// The messages failed saves show, and for how many frames.
 extern const char* const kOptionsNotSavedText; // "The options could not be saved."
-constexpr int kOptionsNotSavedFrames = 240;
+extern const char* const kAddressNotSavedText; // "The rival's address could not be saved."
+constexpr int kSaveFailureFrames = 240;
 
 // Keys of the title screen's hidden combinations, the talk test and the
 // character grid.

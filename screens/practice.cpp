@@ -115,7 +115,9 @@ void Cpractice::draw() {
     for (auto& obj : effects)
         if (obj) obj->render();
     drawLayout(1);
-    // A second click on the leave link does not start the closing fade again.
+    // A second click on the leave link does not start the closing fade again:
+    // a restart would open the half-closed screen once more, and a player who
+    // keeps clicking would never leave.
     const bool closingToExit = fader.closing && fader.doneFlag == &exitFlag;
     if (browser.updateAndDraw() && !closingToExit) fader.start(&exitFlag, true);
     caption.render();

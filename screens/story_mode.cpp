@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 std::function<void(CstoryGame&)> g_storyPlayStartHook;
 
@@ -47,18 +48,69 @@ std::string storyListPath(const std::string& id) {
     return formatText("data/etc/%s/story/%s/list.txt", "japanese", id.c_str());
 }
 
-CstoryList readStoryList(const std::string& path) {
-    CstoryList list;
+namespace {
+
+// What is wrong with a story's files: each on standard error, all in one box;
+// the story then goes on with what there is.
+void reportStoryFaults(const std::vector<std::string>& faults) {
+    if (faults.empty()) return;
+    std::string text;
+    for (const std::string& fault : faults) {
+        std::fprintf(stderr, "story: %s\n", fault.c_str());
+        text += (text.empty() ? "" : "\n") + fault;
+    }
+    platform::showMessageBox(text, "!");
+}
+
+// False (with its fault) when the file cannot be read.
+bool readListFile(const std::string& path, CstoryList& list, std::vector<std::string>& faults) {
     CfileGuard file(path);
     if (!file.isOpen()) {
-        std::fprintf(stderr, "story: cannot read %s\n", path.c_str());
-        platform::showMessageBox("Cannot read " + path, "!");
-        return list;
+        faults.push_back("Cannot read " + path);
+        return false;
     }
     for (int i = 0; i < 8; ++i) {
         list.opponents[i] = readQuotedField(file);
         list.stages[i] = readQuotedField(file);
     }
+    return true;
+}
+
+// A chapter whose opponent or stage the tables lack is still fought, as the
+// match falls back: an opponent with the default kit, stage row 0.
+void addUnknownIds(const CstoryList& list, const std::string& path, std::vector<std::string>& faults) {
+    for (int i = 0; i < 8; ++i) {
+        const std::string& opponent = list.opponents[i];
+        const std::string& stage = list.stages[i];
+        std::string fault;
+        if (findCharacter(opponent)->id != opponent)
+            fault = "no character \"" + opponent + "\" in " + kCharacterTablePath +
+                    " (the opponent has the default attacks only)";
+        if (g_stageTable[findStage(stage)].id != stage)
+            fault += (fault.empty() ? "" : "; ") + ("no stage \"" + stage + "\" in ") + kStageTablePath +
+                     " (stage " + g_stageTable[0].id + " is used)";
+        if (!fault.empty()) faults.push_back(path + ", chapter " + std::to_string(i + 1) + ": " + fault);
+    }
+}
+
+} // namespace
+
+CstoryList readStoryList(const std::string& path) {
+    CstoryList list;
+    std::vector<std::string> faults;
+    readListFile(path, list, faults);
+    reportStoryFaults(faults);
+    return list;
+}
+
+CstoryList loadStoryFiles(const std::string& id, CtalkSystem& talk) {
+    std::vector<std::string> faults;
+    const std::string scriptPath = storyScriptPath(id);
+    if (talk.loadScript(scriptPath)) faults.push_back("Cannot read " + scriptPath + ": the story plays without its talk");
+    CstoryList list;
+    const std::string listPath = storyListPath(id);
+    if (readListFile(listPath, list, faults)) addUnknownIds(list, listPath, faults);
+    reportStoryFaults(faults);
     return list;
 }
 
@@ -278,8 +330,7 @@ bool CgameApp::storyScreen() {
     {
         CtalkSystem talk;
         talk.reset();
-        talk.loadScript(storyScriptPath(id));
-        const CstoryList list = readStoryList(storyListPath(id));
+        const CstoryList list = loadStoryFiles(id, talk);
 
         {
             CtalkScene scene(&talk, 7500, "PROLOGUE", "common/monologue");

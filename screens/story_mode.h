@@ -29,6 +29,11 @@ struct CstoryList {
 // Reads a list file. One that cannot be opened gives an empty list, and is
 // named in a message box and on stderr.
 CstoryList readStoryList(const std::string& path);
+// Loads the story character's script into talk and returns its list. A script
+// or list that cannot be read, and every chapter whose opponent or stage the
+// tables lack (with the id), are named on stderr and in one message box; the
+// story then plays with what there is (no talk, the tables' fallbacks).
+CstoryList loadStoryFiles(const std::string& id, CtalkSystem& talk);
 
 // One match of the story as the plan gives it.
 struct CstoryMatch {

@@ -328,9 +328,16 @@ TEST_F(MoviePreRender, AMissingMoviePlaysOverTheStillPicture) {
     setup.drawFrames = true;
     MatchHarness h(setup);
     ASSERT_TRUE(h.match().backMovie);
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(h.start());
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(h.match().backMovie);
-    EXPECT_EQ(boxes.shown.size(), 1u); // the player said why
+    // Which file, why, and what follows: on stderr and in one box.
+    const std::string said = "data/movies/pick_stigma.mpeg cannot be played: there is no such file.";
+    const std::string next = "The match plays on the stage's still picture.";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, said + "\n" + next);
+    EXPECT_NE(err.find(said + " " + next), std::string::npos) << err;
     auto& dev = static_cast<RecordingDevice&>(*g_graphics.device);
     h.step();
     // (the frame's draws were forgotten before it; they are those of one frame)

@@ -2,10 +2,12 @@
 // table, the unit and its guns, in the character arena.
 #include "characters/lycorita.h"
 
+#include "battle/battle_globals.h"
 #include "battle/default_attacks.h"
 #include "battle/effects.h"
 #include "battle/object_list.h"
 #include "media/draw_context.h"
+#include "media/sound_manager.h"
 #include "platform/gfx_recording.h"
 #include "tests/support/case_name.h"
 #include "tests/support/character_arena.h"
@@ -339,6 +341,29 @@ TEST(LycoritaOrder, ALaunchMakesTheOthersFireOnceButNotItself) {
     // Nothing further without a launch.
     arena.run(5);
     EXPECT_EQ(arena.objectsOf<CmoonCutter>(0).size(), 9u);
+}
+
+// A gunner whose own volley's damage kills it in a frame of its decay dies
+// once: one break sound and one spark, not a second death from the decay.
+TEST(LycoritaOrder, KilledByItsOwnVolleyOnADecayFrameItDiesOnce) {
+    CharacterArena arena(ArenaSetup{{"lycorita", "lycorita"}});
+    Corder* a = launchOrder(arena, 0);
+    arena.run(60); // its next update is at age 60: a decay frame at handicap 0
+    ASSERT_EQ(a->age, 60);
+    a->hp = 6;     // what one volley takes
+    launchOrder(arena, 0);
+    auto breaks = [] {
+        return std::count_if(g_soundEvents.begin(), g_soundEvents.end(), [](const CsoundEvent& e) {
+            return e.sound == &g_soundManager.slots[g_breakSoundSlot];
+        });
+    };
+    const auto breaksBefore = breaks();
+    const std::size_t sparksBefore = arena.effectsOf<Cspark>().size();
+    arena.step();
+    EXPECT_EQ(arena.objectsOf<CmoonCutter>(0).size(), 3u); // it fired
+    EXPECT_EQ(breaks() - breaksBefore, 1);
+    EXPECT_EQ(arena.effectsOf<Cspark>().size() - sparksBefore, 1u);
+    EXPECT_EQ(arena.objectsOf<Corder>(0).size(), 1u); // it was swept; the new one stays
 }
 
 TEST(LycoritaOrder, TwoNeverClaimOneTargetWhileAnotherIsFree) {

@@ -129,7 +129,7 @@ struct PlayerFailure {
     const char* name;
     std::string bytes; // empty: no file at all
     int code;
-    const char* message;
+    const char* why;
 };
 void PrintTo(const PlayerFailure& f, std::ostream* os) { *os << f.name; }
 
@@ -144,30 +144,26 @@ TEST_P(MoviePlayerFailures, ShowTheirMessageAndLeaveNoTexture) {
     ASSERT_EQ(player.open(&g_graphics.draw, dir.file("good.mpeg")), kMovieOk);
 
     EXPECT_EQ(player.open(&g_graphics.draw, dir.file("bad.mpeg")), f.code);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, f.message);
-    EXPECT_EQ(boxes.shown[0].caption, "DirectShow CaptureTex9 Sample");
+    // The player names the file and why; saying what follows is its caller's.
+    EXPECT_EQ(player.failure, dir.file("bad.mpeg") + " cannot be played: " + f.why + ".");
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(player.texture, nullptr);
     EXPECT_EQ(player.mediaPosition, nullptr);
     EXPECT_EQ(g_graphics.draw.textures.count(kMovieTextureName), 0u);
     EXPECT_EQ(plainTextures(), 0u);
     EXPECT_NE(player.run(), 0);
+    ASSERT_EQ(player.open(&g_graphics.draw, dir.file("good.mpeg")), kMovieOk);
+    EXPECT_EQ(player.failure, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MoviePlayerFailures,
     ::testing::Values(
-        PlayerFailure{"missing", "", kMovieFileNotFound,
-                      "Could not add source filter to graph!  (hr==VFW_E_NOT_FOUND)\r\n\r\n"
-                      "This sample reads a media file from the DirectX SDK's media path.\r\n"
-                      "Please install the DirectX 9 SDK on this machine."},
-        PlayerFailure{"random", randomBytes(30000, 5), kMovieCannotOpen,
-                      "Could not add source filter to graph!  hr=0x11"},
-        PlayerFailure{"sound", waveFile(), kMovieNoVideo, "Could not connect pins!  hr=0x12"},
-        PlayerFailure{"noframes", rawPictures(32, 32, 0), kMovieNoFrames,
-                      "Could not run the DirectShow graph!  hr=0x13"},
-        PlayerFailure{"huge", rawPictures(5000, 2, 1), kMovieTextureFailed,
-                      "Could not create the D3DX texture!  hr=0x14"}),
+        PlayerFailure{"missing", "", kMovieFileNotFound, "there is no such file"},
+        PlayerFailure{"random", randomBytes(30000, 5), kMovieCannotOpen, "it cannot be read as a movie"},
+        PlayerFailure{"sound", waveFile(), kMovieNoVideo, "it holds no picture"},
+        PlayerFailure{"noframes", rawPictures(32, 32, 0), kMovieNoFrames, "no frame of it can be decoded"},
+        PlayerFailure{"huge", rawPictures(5000, 2, 1), kMovieTextureFailed, "its frames are too large"}),
     [](const ::testing::TestParamInfo<PlayerFailure>& info) { return std::string(info.param.name); });
 
 TEST_F(MoviePlayerTest, TextureTheDeviceCannotMakeFails) {
@@ -175,8 +171,8 @@ TEST_F(MoviePlayerTest, TextureTheDeviceCannotMakeFails) {
     ASSERT_TRUE(writeColourMovie(dir.file("m.mpeg"), 3, 25));
     CmoviePlayer player;
     EXPECT_EQ(player.open(&g_graphics.draw, dir.file("m.mpeg")), kMovieTextureFailed);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "Could not create the D3DX texture!  hr=0x14");
+    EXPECT_EQ(player.failure, dir.file("m.mpeg") + " cannot be played: no texture can be made for its frames.");
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(player.texture, nullptr);
     EXPECT_EQ(plainTextures(), 0u);
 }

@@ -13,6 +13,7 @@
 #include "tests/online/link_fixture.h"
 #include "tests/screens/app_fixture.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -185,26 +186,62 @@ TEST_F(LobbyRun, TypedAddressStopsAtFifteenAndIsSavedTheFrameAfterTheFocusGoes) 
     EXPECT_EQ(savedAfter, "192.168.100.254");
 }
 
+// An address file that cannot be written (a folder in its place): the typed
+// address stays for this run, and the failed save is said once on screen
+// and on stderr, as a failed save of the options is.
+TEST_F(LobbyRun, AnAddressThatCannotBeSavedIsSaidOnScreenAndOnStandardError) {
+    ASSERT_TRUE(std::filesystem::create_directory("user/ip_st"));
+    app_->lobby.rivalIp = "";
+    std::vector<TextDrawRecord> texts;
+    setTextDrawLog(&texts);
+    click(320, kIpY, 1);
+    press(kKey8, 3);
+    click(40, 300, 5); // the focus goes: a save
+    click(320, kIpY, 7);
+    press(kKey9, 9);
+    click(40, 300, 11); // and another one
+    int shownFrames = 0;
+    testing::internal::CaptureStderr();
+    run(20, [&](int) {
+        bool shown = false;
+        for (const TextDrawRecord& t : texts) shown |= t.text == kAddressNotSavedText && (t.colour >> 24) == 0xFF;
+        shownFrames += shown;
+        texts.clear();
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    setTextDrawLog(nullptr);
+    EXPECT_EQ(shownFrames, 20 - 7); // from the first save's frame on
+    const std::string said = std::string(kAddressNotSavedText) + " (user/ip_st)";
+    EXPECT_NE(err.find(said), std::string::npos) << err;
+    EXPECT_EQ(err.find(said), err.rfind(said)) << err; // once
+    EXPECT_EQ(app_->lobby.rivalIp, "89");
+    EXPECT_TRUE(std::filesystem::is_directory("user/ip_st"));
+}
+
 TEST_F(LobbyRun, AddressFileReadByTheTypingRule) {
+    enum What { kNone, kFile, kFolder };
     struct Case {
         const char* name;
-        std::string file; // "" with write false: no file
-        bool write;
+        What what;
+        std::string file;
         std::string expected;
     };
     const Case cases[] = {
-        {"missing", "", false, "127.0.0.1"},
-        {"as written", "10.0.0.2", true, "10.0.0.2"},
-        {"hand-edited with a line end", "10.0.0.2\r\n", true, "10.0.0.2"},
-        {"ends at 0xFF", "10.0.0.3\xff" "junk", true, "10.0.0.3"},
-        {"a name", "rival.example", true, "127.0.0.1"},
-        {"too long", "1111.2222.3333.4444", true, "127.0.0.1"},
+        {"missing", kNone, "", "127.0.0.1"},
+        {"as written", kFile, "10.0.0.2", "10.0.0.2"},
+        {"hand-edited with a line end", kFile, "10.0.0.2\r\n", "10.0.0.2"},
+        {"ends at 0xFF", kFile, "10.0.0.3\xff" "junk", "10.0.0.3"},
+        {"a name", kFile, "rival.example", "127.0.0.1"},
+        {"too long", kFile, "1111.2222.3333.4444", "127.0.0.1"},
+        {"a folder", kFolder, "", "127.0.0.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::remove("user/ip_st");
-        if (c.write) {
+        std::filesystem::remove_all("user/ip_st");
+        if (c.what == kFile) {
             ASSERT_TRUE(platform::writeFileAtomic("user/ip_st", {c.file.begin(), c.file.end()}));
+        } else if (c.what == kFolder) {
+            ASSERT_TRUE(std::filesystem::create_directory("user/ip_st"));
         }
         ClobbyState lobby;
         lobby.rivalIp = "x";

@@ -93,11 +93,14 @@ TEST(OptionsFile, OutOfRangeAndMissingBytesAreMended) {
     }
 }
 
-TEST(OptionsFile, MissingFileGivesTheDefaults) {
+TEST(OptionsFile, MissingOrUnreadableFileGivesTheDefaults) {
     TempDir dir;
-    CoptionsRecord r = readOptionsFile(dir.file("user/opt"));
-    for (int i = 0; i < kOptionCount; ++i) EXPECT_EQ(r.options[i], 0) << i;
-    EXPECT_EQ(r.progress, 0u);
+    std::filesystem::create_directories(dir.file("user/folder"));
+    for (const char* name : {"user/opt", "user/folder"}) {
+        CoptionsRecord r = readOptionsFile(dir.file(name));
+        for (int i = 0; i < kOptionCount; ++i) EXPECT_EQ(r.options[i], 0) << name << " " << i;
+        EXPECT_EQ(r.progress, 0u) << name;
+    }
 }
 
 // Temporary files of the options' folder (their names are the writer's own).
@@ -137,6 +140,58 @@ TEST(OptionsFile, FailedWriteLeavesTheOldFileWhole) {
     ASSERT_TRUE(writeOptionsFile(r, dir.file("user/opt")));
     EXPECT_EQ(readOptionsFile(dir.file("user/opt")).progress, 0xFFFFFFFFu);
     EXPECT_EQ(temporaryFiles(dir.file("user")), std::vector<std::string>{"opt.tmp"});
+}
+
+// A save killed between its write and its rename leaves "opt.tmp.<pid>.<n>".
+// The next save removes exactly those whose writer no longer runs; a running
+// writer's (another process, or this one on another thread) and every other
+// name stay.
+TEST(OptionsFile, ASaveRemovesTheTemporaryFilesOfKilledSavesOnly) {
+    TempDir dir;
+    std::fflush(nullptr);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const pid_t running = fork();
+    if (running == 0) {
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(running, 0);
+    const std::string g = std::to_string(gone), r = std::to_string(running), self = std::to_string(getpid());
+    const std::vector<std::string> removed = {"opt.tmp." + g + ".1", "opt.tmp." + g + ".25"};
+    const std::vector<std::string> kept = {
+        "opt.tmp." + r + ".3",       // its writer runs
+        "opt.tmp." + self + ".4",    // this process's own
+        "opt.tmp.0" + g + ".1",      // not spelled as a save spells it
+        "opt.tmp." + g + ".01",
+        "opt.tmp." + g + ".1.old",
+        "opt.tmp." + g,
+        "opt.tmp." + g + ".",
+        "opt.tmp",
+        "ip_st.tmp." + g + ".1",     // another file's
+        "xopt.tmp." + g + ".1",
+    };
+    for (const auto& name : removed) dir.write("user/" + name, "\x05");
+    for (const auto& name : kept) dir.write("user/" + name, "\x05");
+    std::filesystem::create_directory(dir.file("user/opt.tmp." + g + ".2")); // not a file
+    CoptionsRecord rec;
+    rec.progress = 0x01020304u;
+    const bool written = writeOptionsFile(rec, dir.file("user/opt"));
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(readOptionsFile(dir.file("user/opt")).progress, 0x01020304u);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("user")))
+        left.push_back(e.path().filename().string());
+    std::vector<std::string> expected = kept;
+    expected.push_back("opt.tmp." + g + ".2");
+    expected.push_back("opt");
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 // Two copies of the game saving at the same moment: the file is always one
@@ -277,13 +332,13 @@ TEST_F(AppOptions, AFailedSaveIsSaidOnceOnScreenAndOnStandardError) {
     EXPECT_NE(err.find("The options could not be saved"), std::string::npos) << err;
     EXPECT_EQ(err.find("The options could not be saved"), err.rfind("The options could not be saved")) << err;
     int shown = 0;
-    for (int frame = 0; frame < kOptionsNotSavedFrames + 10; ++frame) {
+    for (int frame = 0; frame < kSaveFailureFrames + 10; ++frame) {
         texts.clear();
         app.updateCommon();
         for (const TextDrawRecord& t : texts) shown += t.text == kOptionsNotSavedText && (t.colour >> 24) == 0xFF;
     }
     setTextDrawLog(nullptr);
-    EXPECT_EQ(shown, kOptionsNotSavedFrames);
+    EXPECT_EQ(shown, kSaveFailureFrames);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -113,6 +114,31 @@ TEST_F(Practice, ClicksInTheRightHalfDropNothingAndPlayNeverEnds) {
     frames(3000);
     EXPECT_EQ(practice().phase, kPhasePlay);
     EXPECT_FALSE(practice().exitFlag);
+}
+
+// The leave link starts the closing fade once. A second click while it
+// closes does not start it again (that would open the half-closed screen
+// once more, and a player who kept clicking would never leave): the practice
+// ends 30 frames after the first click all the same.
+TEST_F(Practice, TheLeaveLinkFadesOutOnceWhateverClicksFollow) {
+    frames(Cmaingame::kGetReadyFrames + 5);
+    // "Leave the practice\r" at (368, 320), height 14: hovered within 66 of x 434.
+    platform::ScriptedInput& in = harness->input();
+    const int at = in.framesRead();
+    in.pointer(434, 320, at);
+    for (int k : {1, 11, 21}) in.hold(kMouseLeft, at + k);
+    int startedAt = -1, endedAt = -1, lowestAfterStart = 1000;
+    for (int f = 0; f < 80 && endedAt < 0; ++f) {
+        harness->step();
+        const Cfader& fader = practice().fader;
+        const bool closingToExit = fader.closing && fader.doneFlag == &practice().exitFlag;
+        if (startedAt < 0 && closingToExit) startedAt = f;
+        if (startedAt >= 0 && f > startedAt) lowestAfterStart = std::min(lowestAfterStart, fader.counter);
+        if (practice().exitFlag) endedAt = f;
+    }
+    ASSERT_GE(startedAt, 0) << "the link was not clicked";
+    EXPECT_EQ(endedAt - startedAt, 30);
+    EXPECT_EQ(lowestAfterStart, 2); // never back to 0
 }
 
 TEST(PracticeObjects, EachPracticeHoldsExactlyItsOwnDummy) {

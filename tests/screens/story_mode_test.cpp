@@ -3,12 +3,16 @@
 // controllers, and the chapter list reader.
 #include "screens/story_mode.h"
 
+#include "battle/character_table.h"
+#include "battle/talk_system.h"
 #include "platform/message_box.h"
 #include "screens/options.h"
 #include "tests/screens/app_fixture.h"
+#include "tests/screens/story_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -173,6 +177,72 @@ TEST(StoryList, AMissingListIsNamedAndReadsEmpty) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find("nobody/list.txt"), std::string::npos);
     EXPECT_NE(err.find("nobody/list.txt"), std::string::npos);
+}
+
+// A story's script that cannot be read and list ids the tables lack: each is
+// named (file, chapter, id) on stderr and in one box; the story keeps what
+// there is to play with.
+TEST(StoryFiles, UnreadableScriptAndUnknownIdsAreNamedAndTheStoryKeepsTheRest) {
+    const std::string scriptPath = "data/etc/japanese/story/stigma/stories.txt";
+    const std::string listPath = "data/etc/japanese/story/stigma/list.txt";
+    const std::string goodList = "\"nISq\",\"norterm\"\r\n\"chan\",\"fersa\"\r\n\"vase\",\"ancie\"\r\n"
+                                 "\"mold\",\"mold\"\r\n\"fersa\",\"chan\"\r\n\"ancie\",\"vase\"\r\n"
+                                 "\"loscod\",\"loscod\"\r\n\"nISq\",\"explotia\"\r\n";
+    // chapter 2's opponent and chapter 5's stage are unknown
+    std::string badList = goodList;
+    badList.replace(badList.find("chan"), 4, "nobody");
+    badList.replace(badList.find("chan"), 4, "nowhere");
+    const std::string scriptFault = "Cannot read " + scriptPath + ": the story plays without its talk";
+    const std::string opponentFault = listPath + ", chapter 2: no character \"nobody\" in data/etc/char.txt "
+                                                 "(the opponent has the default attacks only)";
+    const std::string stageFault =
+        listPath + ", chapter 5: no stage \"nowhere\" in data/etc/stages.txt (stage stigma is used)";
+    const struct {
+        const char* name;
+        bool scriptIsAFolder;
+        const std::string& list;
+        std::vector<std::string> faults; // in the box, one a line, and each on stderr
+    } cases[] = {
+        {"all known", false, goodList, {}},
+        {"the script is a folder", true, goodList, {scriptFault}},
+        {"unknown ids", false, badList, {opponentFault, stageFault}},
+        {"both", true, badList, {scriptFault, opponentFault, stageFault}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayDataFolder dir;
+        ASSERT_TRUE(loadCharacterTable() && loadStageTable());
+        const std::string rel = "etc/japanese/story/stigma/";
+        dir.put(rel + "stories.txt", "#PROLOGUE\r\nhello\r\n#END\r\n", c.scriptIsAFolder);
+        if (c.scriptIsAFolder) std::filesystem::create_directory(dir.file("data/" + rel + "stories.txt"));
+        dir.put(rel + "list.txt", c.list);
+
+        platform::ScriptedMessageBoxes boxes;
+        CtalkSystem talk;
+        testing::internal::CaptureStderr();
+        const CstoryList list = loadStoryFiles("stigma", talk);
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        std::string expectedBox, expectedErr;
+        for (const std::string& f : c.faults) {
+            expectedBox += (expectedBox.empty() ? "" : "\n") + f;
+            expectedErr += "story: " + f + "\n";
+        }
+        if (c.faults.empty()) {
+            EXPECT_TRUE(boxes.shown.empty());
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text, expectedBox);
+            EXPECT_EQ(boxes.shown[0].caption, "!");
+        }
+        EXPECT_EQ(err, expectedErr);
+        // What the story then plays: the script it could read, the ids as listed.
+        EXPECT_EQ(talk.script.empty(), c.scriptIsAFolder);
+        EXPECT_EQ(list.opponents[0], "nISq");
+        EXPECT_EQ(list.opponents[1], &c.list == &badList ? "nobody" : "chan");
+        EXPECT_EQ(list.stages[4], &c.list == &badList ? "nowhere" : "chan");
+        EXPECT_EQ(list.stages[7], "explotia");
+    }
 }
 
 } // namespace

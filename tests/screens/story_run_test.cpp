@@ -6,6 +6,7 @@
 #include "battle/character_table.h"
 #include "screens/story_mode.h"
 
+#include "battle/character_kit.h"
 #include "battle/talk_system.h"
 #include "media/draw_context.h"
 #include "media/glyph_text.h"
@@ -14,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/gfx_recording.h"
 #include "platform/input_devices.h"
+#include "platform/message_box.h"
 #include "platform/window.h"
 #include "screens/game_app.h"
 #include "screens/options.h"
@@ -24,9 +26,11 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -319,6 +323,48 @@ TEST_F(StoryRun, NoAndEscapeEndTheStoryAndStrayMenuClicksStartNothing) {
     EXPECT_TRUE(answers_.empty());
     EXPECT_EQ(savedProgress(), 0u);
     EXPECT_EQ(app_->storyDifficulty, 1);
+}
+
+// A story whose script cannot be read and whose first chapter names an
+// opponent and a stage the tables lack says so once, then plays as it can:
+// no talk, that chapter against an opponent with the default kit on stage 0.
+TEST_F(StoryRun, BrokenStoryFilesAreNamedAndTheStoryStillPlays) {
+    const std::string rel = "etc/japanese/story/stigma/";
+    dir_.put(rel + "stories.txt", "", true);
+    std::filesystem::create_directory(dir_.file("data/" + rel + "stories.txt"));
+    std::string list = kFixtureList;
+    list.replace(0, std::string("\"nISq\",\"norterm\"").size(), "\"nobody\",\"nowhere\"");
+    dir_.put(rel + "list.txt", list);
+    platform::ScriptedMessageBoxes boxes;
+    std::string opponent = "unset";
+    bool defaultKit = false;
+    int stageRow = -1;
+    auto decide = g_storyPlayStartHook;
+    g_storyPlayStartHook = [&](CstoryGame& game) {
+        opponent = game.characterIds[1];
+        defaultKit = typeid(*game.fields[1].kit) == typeid(CcharacterKit);
+        stageRow = game.stageIndex;
+        decide(game);
+    };
+    outcomes_ = {'e'};
+    std::vector<Step> steps = startStory(0);
+    steps.push_back({[this] { return on(&CgameApp::mainMenuScreen); }, [this] { click(320, 408); }});
+    testing::internal::CaptureStderr();
+    run(steps);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const std::string& box = boxes.shown[0].text;
+    for (const char* said : {"stigma/stories.txt: the story plays without its talk", "list.txt, chapter 1: ",
+                             "\"nobody\"", "\"nowhere\""}) {
+        EXPECT_NE(box.find(said), std::string::npos) << said << " in " << box;
+        EXPECT_NE(err.find(said), std::string::npos) << said << " in " << err;
+    }
+    EXPECT_EQ(box.find("chapter 2"), std::string::npos) << box;
+    EXPECT_EQ(opponent, "nobody");
+    EXPECT_TRUE(defaultKit);
+    EXPECT_EQ(stageRow, 0);
+    EXPECT_TRUE(labels_.empty()); // no talk was shown
+    EXPECT_TRUE(outcomes_.empty());
 }
 
 } // namespace

@@ -189,7 +189,11 @@ TEST_F(Browser, AMissingTopicIsOnePageNamingItsFile) {
     writeTopic("English", "index", "Intro;\r\nHeading;\r\nAbout;\r\nControls;\r\nRules;\r\nLeave\r\n");
     browser = std::make_unique<CtutorialBrowser>("English");
     frame();
+    testing::internal::CaptureStderr();
     clickLink("About");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot open the tutorial page \"data/etc/English/tutorial/howabout.txt\"\n"), std::string::npos)
+        << err;
     ASSERT_EQ(browser->pages.size(), 1u);
     EXPECT_EQ(browser->pages[0], std::vector<std::string>{"data/etc/English/tutorial/howabout.txt"});
     frame();
@@ -231,8 +235,9 @@ TEST(TutorialTexts, EveryPageAndLineFitsThePanel) {
             const Pages pages = splitTutorialPages(bytes);
             if (std::string(topic) == "index") {
                 ASSERT_GE(pages.size(), 6u) << language;
-                // The introduction ends above the heading at y 122.
-                EXPECT_LE(pages[0].size(), 5u) << language;
+                // The introduction (a line every 18 pixels from y 32) ends a
+                // line's gap above the heading at y 122.
+                EXPECT_LE(pages[0].size(), 4u) << language;
                 for (std::size_t p = 1; p < 6; ++p) EXPECT_FALSE(stripCr(pages[p][0]).empty()) << language << p;
             }
             for (const auto& page : pages) {
