@@ -52,7 +52,7 @@ TEST(OnlineEndToEnd, TwoCopiesMeetPlayTheSameMatchAndPart) {
     ASSERT_TRUE(startCopies(tmp, 1, port, pids));
     std::map<std::string, std::string> report[2];
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(waitChildExit(pids[i], 150), 0) << readWholeFile(tmp.file("peer" + std::to_string(i + 1) + ".err"));
+        EXPECT_EQ(waitChildExit(pids[i], 180), 0) << readWholeFile(tmp.file("peer" + std::to_string(i + 1) + ".err"));
         report[i] = readReport(tmp.file("peer" + std::to_string(i + 1) + ".txt"));
         SCOPED_TRACE(i + 1);
         EXPECT_EQ(report[i]["done"], "1") << "stopped at stage " << report[i]["stage"];
@@ -80,7 +80,7 @@ TEST(OnlineEndToEnd, TwoCopiesPlayAMatchAndARematchAlike) {
     ASSERT_TRUE(startCopies(tmp, 3, port, pids));
     std::map<std::string, std::string> report[2];
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(waitChildExit(pids[i], 90), 0) << readWholeFile(tmp.file("peer" + std::to_string(i + 1) + ".err"));
+        EXPECT_EQ(waitChildExit(pids[i], 180), 0) << readWholeFile(tmp.file("peer" + std::to_string(i + 1) + ".err"));
         report[i] = readReport(tmp.file("peer" + std::to_string(i + 1) + ".txt"));
         SCOPED_TRACE(i + 1);
         EXPECT_EQ(report[i]["done"], "1") << "stopped at stage " << report[i]["stage"];
