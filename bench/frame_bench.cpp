@@ -34,10 +34,11 @@
 //   LP_NUM_THREADS=1 bench/frame_bench 1500 explotia kZeridi 1
 //   LP_NUM_THREADS=8 bench/frame_bench 1500 explotia kZeridi 1
 //   bench/frame_bench 1500 loscod zunu 1 --movie      (peak memory, movie on)
-// Pixel comparison of two builds (the same for --practice, --story, --movie,
-// --online and a pair whose unit stands long enough to show the backdrop):
-//   bench/frame_bench 3000 loscod zunu 1 --hashes /tmp/a.txt   (one build)
-//   bench/frame_bench 3000 loscod zunu 1 --hashes /tmp/b.txt   (the other)
+// Pixel comparison of two builds, the same for --practice, --story, --movie
+// and --online (explotia against kZeridi with seed 4 shows the overdrive
+// backdrop from frame 944 on, in 356 of its first 1300 frames):
+//   bench/frame_bench 1500 loscod zunu 1 --hashes /tmp/a.txt   (one build)
+//   bench/frame_bench 1500 loscod zunu 1 --hashes /tmp/b.txt   (the other)
 //   diff /tmp/a.txt /tmp/b.txt
 #include "bench/bench_clock.h"
 #include "battle/character_table.h"
