@@ -419,6 +419,7 @@ bool GlDevice::selectTarget(TextureId target) {
         const GlTexture* t = find(target);
         if (!t || !t->renderTarget) return false;
     }
+    if (target != target_) ++stats_.targetSwitches;
     target_ = target;
     return true;
 }
@@ -551,6 +552,8 @@ void GlDevice::flush() {
 void GlDevice::clear(uint32_t colour, float depth) {
     flush();
     bindTarget(target_);
+    const GlTexture* t = target_ == kBackBuffer ? &back_ : find(target_);
+    if (t) stats_.clearedPixels += uint64_t(t->width) * t->height;
     // Clears ignore the blend state but obey the write masks.
     glDepthMask(GL_TRUE);
     glClearColor(float((colour >> 16) & 255) / 255.0f, float((colour >> 8) & 255) / 255.0f,

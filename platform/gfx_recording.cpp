@@ -65,11 +65,17 @@ bool RecordingDevice::selectTarget(TextureId target) {
         auto it = textures.find(target);
         if (it == textures.end() || !it->second.renderTarget) return false;
     }
+    if (target != target_) ++stats_.targetSwitches;
     target_ = target;
     return true;
 }
 
-void RecordingDevice::clear(uint32_t colour, float depth) { clears.push_back({target_, colour, depth}); }
+void RecordingDevice::clear(uint32_t colour, float depth) {
+    uint32_t w, h;
+    textureSize(target_, w, h);
+    stats_.clearedPixels += uint64_t(w) * h;
+    clears.push_back({target_, colour, depth});
+}
 
 void RecordingDevice::draw(Primitive type, const Vertex* vertices, size_t count, TextureId texture) {
     ++stats_.draws;
