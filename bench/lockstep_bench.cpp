@@ -6,7 +6,7 @@
 //
 //   lockstep_bench [seconds=10] [loss=0] [flood=0]
 //     loss also reorders and duplicates; flood is a stranger's 4-byte
-//     datagrams per frame to each peer, sent in two bursts half a frame apart
+//     datagrams per frame to each peer, sent evenly over time
 #include "online/lockstep_exchange.h"
 #include "online/peer_link.h"
 #include "platform/clock.h"
@@ -116,16 +116,18 @@ int main(int argc, char** argv) {
     const double end = start + seconds * 1000.0;
     unsigned script = 12345;
     while (std::min(a.nextMs, b.nextMs) < end) {
-        Peer& due = a.nextMs <= b.nextMs ? a : b;
         const double now = platform::nowMs();
-        if (due.nextMs > now) platform::sleepMs(static_cast<uint32_t>(due.nextMs - now));
-        // Half a frame's flood to each peer: packets that look like the peer's.
-        for (int i = 0; i < flood / 2; ++i) {
-            const uint8_t junk[4] = {static_cast<uint8_t>(i), 0x11, 0x11, 0x11};
-            for (const auto& to : targets) {
-                ++floodSent;
+        // The flood comes evenly, as it would from another machine: what is
+        // owed by now, to each peer, packets that look like the peer's.
+        for (const long owed = static_cast<long>((now - start) * flood / frameMs); floodSent < owed; ++floodSent) {
+            const uint8_t junk[4] = {static_cast<uint8_t>(floodSent), 0x11, 0x11, 0x11};
+            for (const auto& to : targets)
                 if (!stranger.sendTo(to, junk, sizeof junk)) ++floodRefused;
-            }
+        }
+        Peer& due = a.nextMs <= b.nextMs ? a : b;
+        if (due.nextMs > now) {
+            platform::sleepMs(flood > 0 ? 1 : static_cast<uint32_t>(due.nextMs - now));
+            continue;
         }
         script = script * 1103515245u + 12345u;
         due.frame(script >> 16);
@@ -133,8 +135,9 @@ int main(int argc, char** argv) {
     }
     std::printf("lockstep over loopback, %.0f s at 60 fps, loss/reorder/duplication %.0f %%, a stranger's flood of %d "
                 "datagrams per frame to each peer\n",
-                seconds, 100 * loss, flood / 2 * 2);
-    if (flood > 0) std::printf("stranger: %ld datagrams sent, %ld refused by the system\n", floodSent, floodRefused);
+                seconds, 100 * loss, flood);
+    if (flood > 0)
+        std::printf("stranger: %ld datagrams sent to each peer, %ld refused by the system\n", floodSent, floodRefused);
     report("side 0", a);
     report("side 1", b);
     if (loss > 0) std::printf("shim: %d dropped, %d delayed, %d duplicated\n", shim.dropped, shim.delayed, shim.duplicated);
