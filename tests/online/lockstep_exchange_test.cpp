@@ -40,6 +40,11 @@ struct Peer {
         return true;
     }
     int storedAt(int f) const { return f < ClockstepExchange::kDelay ? 0 : stored.at(f); }
+    std::string packetAt(int at) const {
+        uint8_t packet[ClockstepExchange::kPacketSize];
+        x.buildPacket(at, packet);
+        return std::string(packet, packet + sizeof packet);
+    }
 };
 
 struct ExchangePair : LinkPair {
@@ -284,7 +289,7 @@ struct Ended : ExchangePair {
 
 TEST(LockstepExchange, TheEndPhaseAnswersOnlyAPeerThatCanBeShort) {
     // A peer stalled at frame g sends g + 4 in byte 0.
-    auto packetAt = [](int g, uint8_t b1 = 0x11) {
+    auto stalledAt = [](int g, uint8_t b1 = 0x11) {
         return std::string{static_cast<char>((g + ClockstepExchange::kDelay) & 255), static_cast<char>(b1), 0x11, 0x11};
     };
     const int end = Ended::kEnd;
@@ -294,14 +299,14 @@ TEST(LockstepExchange, TheEndPhaseAnswersOnlyAPeerThatCanBeShort) {
         bool answered;
     };
     const Case cases[] = {
-        {"one frame short", packetAt(end - 1), true},
-        {"five frames short", packetAt(end - 5), true},
-        {"codes 3 and 10 in byte 1", packetAt(end - 3, ':'), true},
+        {"one frame short", stalledAt(end - 1), true},
+        {"five frames short", stalledAt(end - 5), true},
+        {"codes 3 and 10 in byte 1", stalledAt(end - 3, ':'), true},
         {"frame byte 'C' with other codes", "C\x11\x11\x11", true},
-        {"at the end", packetAt(end), false},
-        {"an ended peer's older re-send", packetAt(end - ClockstepExchange::kResendBack), false},
-        {"the older of a short peer's re-sent pair", packetAt(end - 1 - ClockstepExchange::kResendBack), false},
-        {"ahead", packetAt(end + 1), false},
+        {"at the end", stalledAt(end), false},
+        {"an ended peer's older re-send", stalledAt(end - ClockstepExchange::kResendBack), false},
+        {"the older of a short peer's re-sent pair", stalledAt(end - 1 - ClockstepExchange::kResendBack), false},
+        {"ahead", stalledAt(end + 1), false},
         {"a pick", "C:05", false},
         {"a handicap", "H:1", false},
         {"a seed", "D:\x01\x02"s, false},
@@ -318,8 +323,8 @@ TEST(LockstepExchange, TheEndPhaseAnswersOnlyAPeerThatCanBeShort) {
         }
         // The current packet and the one six frames older.
         ASSERT_EQ(sent.size(), 2u);
-        EXPECT_EQ(static_cast<uint8_t>(sent[0][0]), (end + ClockstepExchange::kDelay) & 255);
-        EXPECT_EQ(static_cast<uint8_t>(sent[1][0]), (end - ClockstepExchange::kResendBack + ClockstepExchange::kDelay) & 255);
+        EXPECT_EQ(sent[0], e.p0.packetAt(end));
+        EXPECT_EQ(sent[1], e.p0.packetAt(end - ClockstepExchange::kResendBack));
     }
 }
 
@@ -334,7 +339,7 @@ TEST(LockstepExchange, TwoEndedExchangesFallSilentWithinAFewFrames) {
     platform::ScopedUdpShim installed(shim);
     ExchangePair p;
     const int end = 300;
-    while (p.p0.steps < end || p.p1.steps < end) {
+    for (int k = 0; k < 2 * end && (p.p0.steps < end || p.p1.steps < end); ++k) {
         if (p.p0.steps < end) p.p0.call();
         if (p.p1.steps < end) p.p1.call();
     }
