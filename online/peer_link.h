@@ -45,7 +45,8 @@ public:
     static constexpr int kReceiveSize = 32;
     static constexpr int kReadBound = 64; // the peer's datagrams read per "read them all"
     // Dropped datagrams read per "read them all": more than the socket's
-    // receive buffer holds, so one call empties whatever a stranger queued.
+    // receive buffer holds (about 2,500 small ones at 1 MiB, which the kernel
+    // doubles), so one call empties whatever a stranger queued.
     static constexpr int kSkipBound = 4096;
     static constexpr int kBurst = 8;      // "responce", "phase_2" and "dead" go out this often
     static constexpr int kStartCountdown = 60;
