@@ -57,11 +57,10 @@ bool CgameApp::lobbyScreen() {
             focus = kFocusNone;
             lobby.side = peerLink.handshake() - 1;
             std::string text;
-            for (int i = 0; i < CpeerLink::kReadBound && peerLink.state != CpeerLink::kStateClosed; ++i) {
-                const CpeerLink::Receive r = peerLink.receiveOne(text);
-                if (r == CpeerLink::kNone) break;
-                if (r == CpeerLink::kDatagram && text == peer_text::kDead) peerLink.close();
-            }
+            CpeerLink::ReadBudget budget;
+            // A closed link reads nothing more.
+            while (peerLink.receive(text, budget))
+                if (text == peer_text::kDead) peerLink.close();
             break;
         }
         case CpeerLink::kStateConnected:

@@ -1,6 +1,7 @@
 #include "online/lockstep_exchange.h"
 
 #include "online/peer_link.h"
+#include "online/select_datagrams.h"
 
 #include <string>
 
@@ -43,10 +44,8 @@ void ClockstepExchange::sendRecoveryPair() {
 void ClockstepExchange::readPackets(bool endPhase) {
     std::string bytes;
     bool peerShort = false;
-    for (int i = 0; i < kReadBound; ++i) {
-        const CpeerLink::Receive r = link->receiveOne(bytes);
-        if (r == CpeerLink::kNone) break;
-        if (r == CpeerLink::kSkipped) continue;
+    CpeerLink::ReadBudget budget;
+    while (link->receive(bytes, budget)) {
         // The peer missed our "phase_2" before the match and still asks.
         if (bytes == peer_text::kPhase1) {
             link->sendText(peer_text::kPhase2, CpeerLink::kBurst);
@@ -57,8 +56,14 @@ void ClockstepExchange::readPackets(bool endPhase) {
         if (bytes.size() != kPacketSize || bytes == peer_text::kDead) continue;
         const int e = static_cast<uint8_t>(bytes[0]);
         if (endPhase) {
+            // Only a peer's current packet shows it short (1 to 5 frames, as
+            // far as it can lag); the older one of its re-sent pair lies 7 or
+            // more back, and an ended peer's 6, so two ended peers fall
+            // silent. A rival already in the select sends picks and seeds of
+            // a packet's size; packets sent there in answer could be read as
+            // a pick or a seed.
             const int behind = ringIndex(frame - (e - kDelay));
-            if (behind >= 1 && behind <= kWindow) peerShort = true;
+            if (behind >= 1 && behind <= kMaxLag && !mayBeSelectPickOrSeed(bytes)) peerShort = true;
             continue;
         }
         if (ringIndex(e - frame) > kWindow) continue;

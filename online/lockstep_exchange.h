@@ -24,7 +24,7 @@ public:
     static constexpr int kRing = 256;
     static constexpr int kDelay = 4;         // a command read at f is stepped at f + 4
     static constexpr int kWindow = 9;        // frames ahead a real packet's frame byte can be
-    static constexpr int kReadBound = 64;    // packets read per call
+    static constexpr int kMaxLag = 5;        // frames a peer can be behind
     static constexpr int kResendEvery = 10;  // stalled calls between re-sends
     static constexpr int kResendBack = 6;    // the older packet re-sent with the current one
     static constexpr int kPacketSize = 4;
@@ -36,7 +36,7 @@ public:
     // then steps codes[(frame - 1) mod 256].
     bool exchange(int ownCode);
     // In the end phase, instead of exchange: a peer still short of our end
-    // frame is sent what it needs to get there.
+    // frame is sent what it needs to get there; nothing else is answered.
     void serveEndPhase();
 
     // The packet as built at frame `at`.

@@ -45,10 +45,9 @@ bool CgameApp::onlineSelectScreen() {
         drawMenuBackground();
 
         std::string bytes;
-        for (int i = 0; i < CpeerLink::kReadBound && peerLink.state != CpeerLink::kStateClosed; ++i) {
-            const CpeerLink::Receive r = peerLink.receiveOne(bytes);
-            if (r == CpeerLink::kNone) break;
-            if (r != CpeerLink::kDatagram) continue;
+        CpeerLink::ReadBudget budget;
+        // "dead" closes the link, and a closed link reads nothing more.
+        while (peerLink.receive(bytes, budget)) {
             switch (applySelectDatagram(k, side, full, bytes)) {
             case kSelectDead: peerLink.close(); break;
             case kSelectAnswerPhase: peerLink.sendText(peer_text::kPhase2, CpeerLink::kBurst); break;

@@ -104,27 +104,39 @@ bool CpeerLink::isText(int length, std::string_view text) const {
     return length == static_cast<int>(text.size()) && std::memcmp(receiveBuffer, text.data(), text.size()) == 0;
 }
 
-CpeerLink::Receive CpeerLink::receiveOne(std::string& bytes) {
+int CpeerLink::readPeer(ReadBudget& budget) {
+    // A dropped datagram costs a read and a compare, never a place among the
+    // peer's: otherwise a flood would use up the bound and leave the peer's
+    // packets queued behind it until the kernel drops them with the rest.
+    while (budget.datagrams > 0 && budget.skips > 0) {
+        const int n = readOne();
+        if (n == kReadNone) break;
+        if (n != kRejected) {
+            --budget.datagrams;
+            return n;
+        }
+        --budget.skips;
+    }
+    return kReadNone;
+}
+
+bool CpeerLink::receive(std::string& bytes, ReadBudget& budget) {
     bytes.clear();
-    const int n = readOne();
-    if (n == kReadNone) return kNone;
-    if (n == kRejected) return kSkipped;
+    const int n = readPeer(budget);
+    if (n == kReadNone) return false;
     bytes.assign(reinterpret_cast<const char*>(receiveBuffer), static_cast<size_t>(n));
-    return kDatagram;
+    return true;
 }
 
 bool CpeerLink::receiveText(std::string& text) {
-    for (int i = 0; i < kReadBound; ++i) {
-        const Receive r = receiveOne(text);
-        if (r == kNone) return false;
-        if (r == kDatagram) return true;
-    }
-    return false;
+    ReadBudget budget;
+    return receive(text, budget);
 }
 
 void CpeerLink::drain() {
-    for (int i = 0; i < kReadBound; ++i)
-        if (readOne() == kReadNone) return;
+    ReadBudget budget;
+    while (readPeer(budget) != kReadNone) {
+    }
 }
 
 bool CpeerLink::sendBytes(const void* data, size_t size) {
@@ -158,9 +170,8 @@ int CpeerLink::handshake() {
         handshakeStage = 1;
         sendText(peer_text::kConnect);
     }
-    for (int i = 0; i < kReadBound; ++i) {
-        const int n = readOne();
-        if (n == kReadNone) break;
+    ReadBudget budget;
+    for (int n; (n = readPeer(budget)) != kReadNone;) {
         if (isText(n, peer_text::kConnect)) {
             // Two callers that heard each other only after calling: the higher
             // endpoint answers, the lower waits for that answer. Only a side 1
@@ -183,9 +194,8 @@ bool CpeerLink::syncPhase(bool decided) {
     if (decided) {
         if (phaseCounter % kPhaseResend == 0) sendText(peer_text::kPhase1);
         ++phaseCounter;
-        for (int i = 0; i < kReadBound; ++i) {
-            const int n = readOne();
-            if (n == kReadNone) break;
+        ReadBudget budget;
+        for (int n; (n = readPeer(budget)) != kReadNone;) {
             if (isText(n, peer_text::kPhase1)) {
                 sendText(peer_text::kPhase2, kBurst);
                 drain();
@@ -201,11 +211,9 @@ bool CpeerLink::syncPhase(bool decided) {
         status = peer_status::kWaitingRival;
         return false;
     }
-    for (int i = 0; i < kReadBound; ++i) {
-        const int n = readOne();
-        if (n == kReadNone) break;
+    ReadBudget budget;
+    for (int n; (n = readPeer(budget)) != kReadNone;)
         if (isText(n, peer_text::kPhase1)) status = peer_status::kRivalWaiting;
-    }
     return false;
 }
 

@@ -6,9 +6,11 @@
 // show (Shift-JIS bytes). Every call polls; nothing waits.
 //
 // Only datagrams from the configured peer address and port are read, whole:
-// anything from elsewhere and anything longer than 32 bytes is dropped, and
-// every loop that reads "until none is left" stops after kReadBound datagrams,
-// so a flood cannot hold a frame.
+// anything from elsewhere and anything longer than 32 bytes is dropped. Every
+// loop that reads "until none is left" reads within one ReadBudget: at most
+// kReadBound datagrams of the peer and, apart from them, at most kSkipBound
+// dropped ones, so a stranger's flood costs reads but neither holds a frame
+// nor crowds out the peer's datagrams behind it.
 #include "platform/udp_socket.h"
 
 #include <cstddef>
@@ -41,7 +43,11 @@ constexpr std::string_view kDead = "dead";
 class CpeerLink {
 public:
     static constexpr int kReceiveSize = 32;
-    static constexpr int kReadBound = 64; // datagrams read per "read them all"
+    static constexpr int kReadBound = 64; // the peer's datagrams read per "read them all"
+    // Dropped datagrams read per "read them all": more than the socket's
+    // receive buffer holds (about 2,500 small ones at 1 MiB, which the kernel
+    // doubles), so one call empties whatever a stranger queued.
+    static constexpr int kSkipBound = 4096;
     static constexpr int kBurst = 8;      // "responce", "phase_2" and "dead" go out this often
     static constexpr int kStartCountdown = 60;
     static constexpr int kPhaseResend = 30;
@@ -67,15 +73,20 @@ public:
     bool syncPhase(bool decided);
     // "dead" eight times (when open), socket closed, status "未接続".
     void close();
-    // Reads and drops what waits (at most kReadBound datagrams).
+    // What one "read them all" may still read.
+    struct ReadBudget {
+        int datagrams = kReadBound;
+        int skips = kSkipBound;
+    };
+    // Reads and drops what waits, within one budget.
     void drain();
-    // The next datagram from the peer, whole (zero bytes included); false when
-    // none waits. Datagrams from elsewhere and over-long ones are skipped.
+    // The next datagram from the peer, whole (zero bytes included), skipping
+    // datagrams from elsewhere and over-long ones; false when none waits or
+    // the budget is spent. A loop that reads what waits passes one budget to
+    // every call.
+    bool receive(std::string& bytes, ReadBudget& budget);
+    // receive() with a budget of its own.
     bool receiveText(std::string& text);
-    // One read, for loops that keep their own bound: kDatagram (its bytes in
-    // `bytes`), kSkipped (from elsewhere or over-long) or kNone (none waits).
-    enum Receive { kNone, kSkipped, kDatagram };
-    Receive receiveOne(std::string& bytes);
     std::string statusText() const { return status; }
 
     // Raw datagrams for the lockstep packets and the seed.
@@ -104,6 +115,9 @@ private:
     enum Read { kReadNone = -1, kRejected = -2 };
     // One datagram into receiveBuffer: its length, or kReadNone / kRejected.
     int readOne();
+    // The next datagram of the peer into receiveBuffer within the budget: its
+    // length, or kReadNone.
+    int readPeer(ReadBudget& budget);
     bool isText(int length, std::string_view text) const;
     void connectAs(int side);
     bool refuse(const char* why);

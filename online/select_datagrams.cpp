@@ -38,6 +38,10 @@ SelectReply applySelectDatagram(CselectKnowledge& k, int side, bool fullAtStart,
     return kSelectNothing;
 }
 
+bool mayBeSelectPickOrSeed(const std::string& bytes) {
+    return bytes.size() == 4 && (bytes[0] == 'C' || bytes[0] == 'D') && bytes[1] == ':';
+}
+
 std::vector<std::string> ownSelectDatagrams(const CselectKnowledge& k, int side, bool fullAtStart) {
     std::vector<std::string> out;
     const int row = k.rows[side], handicap = k.handicaps[side];

@@ -29,5 +29,9 @@ enum SelectReply { kSelectNothing, kSelectDead, kSelectAnswerPhase };
 // must do besides.
 SelectReply applySelectDatagram(CselectKnowledge& k, int side, bool fullAtStart, const std::string& bytes);
 
+// Whether a datagram can be "C:%02d" or the seed, the select's two forms of a
+// lockstep packet's size ("H:%d" is 3 bytes).
+bool mayBeSelectPickOrSeed(const std::string& bytes);
+
 // What a decided `side` sends every 30th frame.
 std::vector<std::string> ownSelectDatagrams(const CselectKnowledge& k, int side, bool fullAtStart);

@@ -151,6 +151,13 @@ UdpOpenResult UdpSocket::open(uint16_t port) {
     close();
     int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return UdpOpenResult::noSocket;
+    // Anyone who knows the port can queue datagrams ahead of the peer's, and
+    // the default buffer holds only about 250 small ones before the kernel
+    // drops what comes next, the peer's too. 1 MiB (capped by the system's
+    // net.core.rmem_max) holds thousands between two reads; refused, the
+    // socket works as before.
+    constexpr int kReceiveBufferBytes = 1 << 20;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
     sockaddr_in a = toSockaddr(UdpEndpoint{INADDR_ANY, port});
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
         const int err = errno;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,19 +42,48 @@ struct LinkPair {
     bool openB() { return b.open(portB, portA, "127.0.0.1"); }
 
     // B opens `offset` frames after A; one handshake frame of each per loop,
-    // at most `frames` loops. True when both have connected.
-    bool connect(int offset = 1, int frames = 600) {
+    // at most `frames` loops, `between` before each frame of each. True when
+    // both have connected.
+    bool connect(int offset = 1, int frames = 600, const std::function<void()>& between = {}) {
         if (!openA()) return false;
         for (int f = 0; f < frames; ++f) {
             if (f == offset && !openB()) return false;
             // A connected peer reads what comes, as the screens after the
             // lobby do (and so answers a caller that lost its "responce").
+            if (between) between();
             if (sideA < 0) sideA = a.handshake() - 1;
             else readAll(a);
+            if (between) between();
             if (f >= offset && sideB < 0) sideB = b.handshake() - 1;
             else if (f >= offset) readAll(b);
             if (sideA >= 0 && sideB >= 0) return true;
         }
         return false;
+    }
+};
+
+// A third machine that knows both ports and floods them with what the links
+// speak: the handshakes' texts, 4-byte packets and over-long datagrams.
+struct Stranger {
+    platform::UdpSocket socket;
+    std::vector<platform::UdpEndpoint> targets;
+    std::mt19937 rnd{5};
+
+    explicit Stranger(const LinkPair& p) {
+        EXPECT_EQ(socket.open(0), platform::UdpOpenResult::ok);
+        for (int port : {p.portA, p.portB}) targets.push_back({kLoopback, static_cast<uint16_t>(port)});
+    }
+    // `each` datagrams to each port.
+    void flood(int each) {
+        static const std::string texts[] = {"connect", "responce", "phase_1", "phase_2", "dead", "allgot", "C:05"};
+        for (int i = 0; i < each; ++i) {
+            std::string d;
+            const unsigned kind = rnd() % 10;
+            if (kind < 7) d = texts[kind];
+            else d.assign(kind == 9 ? 40 : 4, '\0');
+            for (char& c : d)
+                if (kind >= 7) c = static_cast<char>(rnd());
+            for (const auto& to : targets) socket.sendTo(to, d.data(), d.size());
+        }
     }
 };

@@ -40,6 +40,11 @@ struct Peer {
         return true;
     }
     int storedAt(int f) const { return f < ClockstepExchange::kDelay ? 0 : stored.at(f); }
+    std::string packetAt(int at) const {
+        uint8_t packet[ClockstepExchange::kPacketSize];
+        x.buildPacket(at, packet);
+        return std::string(packet, packet + sizeof packet);
+    }
 };
 
 struct ExchangePair : LinkPair {
@@ -252,17 +257,101 @@ TEST(LockstepExchange, BadDatagramsChangeNothing) {
     EXPECT_EQ(s.p0.x.codes[5][1], 1);
 }
 
-TEST(LockstepExchange, AFloodFromAStrangerIsReadOnlyUpToTheBound) {
-    Stalled s;
-    const int flood = 100;
-    for (int i = 0; i < flood; ++i) s.stranger.sendTo({kLoopback, static_cast<uint16_t>(s.portA)}, "\x05\x11\x11\x11", 4);
-    EXPECT_FALSE(s.p0.x.exchange(3));
-    int left = 0;
-    uint8_t buf[8];
-    size_t len;
-    platform::UdpEndpoint from;
-    while (s.a.udpSocket.receive(buf, sizeof buf, len, from)) ++left;
-    EXPECT_EQ(left, flood - ClockstepExchange::kReadBound);
+TEST(LockstepExchange, AStrangersFloodBetweenEveryCallStallsNeitherAndChangesNoCommand) {
+    ExchangePair p;
+    Stranger stranger(p);
+    int stalled[2] = {0, 0};
+    for (int k = 0; k < 600; ++k) {
+        stranger.flood(100);
+        stalled[0] += p.p0.call() ? 0 : 1;
+        stranger.flood(100);
+        stalled[1] += p.p1.call() ? 0 : 1;
+    }
+    EXPECT_LE(stalled[0], 3);
+    EXPECT_LE(stalled[1], 3);
+    p.expectSameCommands(590);
+    EXPECT_FALSE(p.a.peerLeft);
+    EXPECT_FALSE(p.b.peerLeft);
+}
+
+// Side 0 has ended at frame 65, where the select's "C:" and "D:" read as
+// packets of a peer 2 and 1 frames short.
+struct Ended : ExchangePair {
+    static constexpr int kEnd = 65;
+    Ended() { p0.x.frame = kEnd; }
+    // The datagrams side 0 sends when `datagram` comes from side 1.
+    std::vector<std::string> answerTo(const std::string& datagram) {
+        b.sendBytes(datagram.data(), datagram.size());
+        p0.x.serveEndPhase();
+        return readAll(b);
+    }
+};
+
+TEST(LockstepExchange, TheEndPhaseAnswersOnlyAPeerThatCanBeShort) {
+    // A peer stalled at frame g sends g + 4 in byte 0.
+    auto stalledAt = [](int g, uint8_t b1 = 0x11) {
+        return std::string{static_cast<char>((g + ClockstepExchange::kDelay) & 255), static_cast<char>(b1), 0x11, 0x11};
+    };
+    const int end = Ended::kEnd;
+    struct Case {
+        const char* name;
+        std::string datagram;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"one frame short", stalledAt(end - 1), true},
+        {"five frames short", stalledAt(end - 5), true},
+        {"codes 3 and 10 in byte 1", stalledAt(end - 3, ':'), true},
+        {"frame byte 'C' with other codes", "C\x11\x11\x11", true},
+        {"at the end", stalledAt(end), false},
+        {"an ended peer's older re-send", stalledAt(end - ClockstepExchange::kResendBack), false},
+        {"the older of a short peer's re-sent pair", stalledAt(end - 1 - ClockstepExchange::kResendBack), false},
+        {"ahead", stalledAt(end + 1), false},
+        {"a pick", "C:05", false},
+        {"a handicap", "H:1", false},
+        {"a seed", "D:\x01\x02"s, false},
+        {"a seed of zeros", "D:\0\0"s, false},
+        {"dead", "dead", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ended e;
+        const auto sent = e.answerTo(c.datagram);
+        if (!c.answered) {
+            EXPECT_TRUE(sent.empty());
+            continue;
+        }
+        // The current packet and the one six frames older.
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0], e.p0.packetAt(end));
+        EXPECT_EQ(sent[1], e.p0.packetAt(end - ClockstepExchange::kResendBack));
+    }
+}
+
+TEST(LockstepExchange, TwoEndedExchangesFallSilentWithinAFewFrames) {
+    int sent = 0;
+    platform::UdpShimSettings settings;
+    settings.dropIf = [&](const uint8_t*, size_t) {
+        ++sent;
+        return false;
+    };
+    platform::UdpShim shim(settings);
+    platform::ScopedUdpShim installed(shim);
+    ExchangePair p;
+    const int end = 300;
+    for (int k = 0; k < 2 * end && (p.p0.steps < end || p.p1.steps < end); ++k) {
+        if (p.p0.steps < end) p.p0.call();
+        if (p.p1.steps < end) p.p1.call();
+    }
+    std::vector<int> perFrame;
+    for (int f = 0; f < 60; ++f) {
+        const int before = sent;
+        p.p0.x.serveEndPhase();
+        p.p1.x.serveEndPhase();
+        perFrame.push_back(sent - before);
+    }
+    for (int f = 3; f < 60; ++f) EXPECT_EQ(perFrame[f], 0) << "frame " << f;
+    p.expectSameCommands(end);
 }
 
 } // namespace

@@ -218,30 +218,42 @@ TEST(PeerLinkClose, SendsDeadEightTimesOnceAndKeepsPeerLeft) {
     EXPECT_FALSE(p.a.peerLeft);
 }
 
-TEST(PeerLinkBounds, AFloodFromAStrangerNeverHoldsACallBeyondItsBound) {
+TEST(PeerLinkFlood, AStrangersFloodHidesNoneOfThePeersDatagrams) {
     LinkPair p;
     ASSERT_TRUE(p.openA());
-    platform::UdpSocket stranger;
-    ASSERT_EQ(stranger.open(0), platform::UdpOpenResult::ok);
-    const platform::UdpEndpoint toA{kLoopback, static_cast<uint16_t>(p.portA)};
-    const int flood = 100;
-    auto remaining = [&] {
-        int n = 0;
-        uint8_t buf[8];
-        size_t len;
-        platform::UdpEndpoint from;
-        while (p.a.udpSocket.receive(buf, sizeof buf, len, from)) ++n;
-        return n;
-    };
-    for (int i = 0; i < flood; ++i) stranger.sendTo(toA, "connect", 7);
-    p.a.handshake();
-    EXPECT_EQ(remaining(), flood - CpeerLink::kReadBound);
-    EXPECT_EQ(p.a.state, CpeerLink::kStateConnecting);
+    ASSERT_TRUE(p.openB());
+    Stranger stranger(p);
+    stranger.flood(200);
+    for (const char* text : {"C:05", "H:1", "allgot"}) p.b.sendText(text);
+    stranger.flood(200);
+    // One frame's reading, as the select and the lobby read.
+    std::vector<std::string> got;
+    std::string bytes;
+    CpeerLink::ReadBudget budget;
+    while (p.a.receive(bytes, budget)) got.push_back(bytes);
+    EXPECT_EQ(got, (std::vector<std::string>{"C:05", "H:1", "allgot"}));
+    EXPECT_FALSE(p.a.peerLeft);
+}
 
-    for (int i = 0; i < flood; ++i) stranger.sendTo(toA, "phase_1", 7);
-    std::string text;
-    EXPECT_FALSE(p.a.receiveText(text));
-    EXPECT_EQ(remaining(), flood - CpeerLink::kReadBound);
+TEST(PeerLinkFlood, BothConnectAndDecideUnderAStrangersFlood) {
+    LinkPair p;
+    Stranger stranger(p);
+    const auto flood = [&] { stranger.flood(120); };
+    ASSERT_TRUE(p.connect(1, 120, flood));
+    EXPECT_NE(p.sideA, p.sideB);
+    int doneA = -1, doneB = -1;
+    for (int f = 0; f < 60 && (doneA < 0 || doneB < 0); ++f) {
+        flood();
+        if (doneA < 0 && p.a.syncPhase(true)) doneA = f;
+        flood();
+        if (doneB < 0 && p.b.syncPhase(true)) doneB = f;
+    }
+    // Without a flood both decide in the first frame or the next.
+    EXPECT_GE(doneA, 0);
+    EXPECT_GE(doneB, 0);
+    EXPECT_LE(std::max(doneA, doneB), 2);
+    EXPECT_FALSE(p.a.peerLeft);
+    EXPECT_FALSE(p.b.peerLeft);
 }
 
 } // namespace
