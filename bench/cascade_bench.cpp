@@ -13,10 +13,12 @@
 //   cascade_bench virus [viruses] [fans per frame] [frames of fans]
 //     explotia, in its cat mode, fires fans of cats (vertical runs of 3
 //     strong cells at chain 4: 10 waves of 27 cats each) at a cluster of
-//     loscod's viruses in the middle of the arena (default 13 viruses, 4
-//     fans per frame for 8 frames).
+//     loscod's viruses in the middle of the arena (default 13 viruses, 3
+//     fans per frame for 3 frames: denser than play makes them, and enough
+//     for an unbounded cascade to pass 1 500 viruses within a few frames).
 //
-// Both print the slowest steps, every step over 4 ms, and the peaks.
+// Both print the slowest step, every step over 4 ms of CPU, and the peaks;
+// -v before the scene prints every step.
 #include "battle/effects.h"
 #include "bench/frame_timer.h"
 #include "characters/loscod.h"
@@ -145,8 +147,8 @@ int main(int argc, char** argv) {
     const std::string scene = argc > 1 ? argv[1] : "";
     if (scene == "organ") return organScene(argc > 2 ? std::atoi(argv[2]) : 1, argc > 3 ? std::atoi(argv[3]) : -1);
     if (scene == "virus")
-        return virusScene(argc > 2 ? std::atoi(argv[2]) : 13, argc > 3 ? std::atoi(argv[3]) : 4,
-                          argc > 4 ? std::atoi(argv[4]) : 8);
+        return virusScene(argc > 2 ? std::atoi(argv[2]) : 13, argc > 3 ? std::atoi(argv[3]) : 3,
+                          argc > 4 ? std::atoi(argv[4]) : 3);
     std::fprintf(stderr, "usage: cascade_bench organ [wall side] [generation] | virus [viruses] [fans per frame] [frames]\n");
     return 2;
 }
