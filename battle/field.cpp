@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 Cfield::Cfield() {
@@ -106,8 +108,64 @@ void Cfield::fillBuckets() {
     }
 }
 
+namespace {
+
+// A set of serials that answers membership in constant time and empties in
+// constant time: an object whose box spans many buckets meets the same
+// objects in each of them, and a search per bucket entry would make the
+// contact pass quadratic in its size. Slots are open-addressed; a slot holds
+// a member only while it carries the current stamp.
+class CserialSet {
+public:
+    void clear() {
+        count_ = 0;
+        if (++stamp_ != 0) return;
+        for (Slot& s : slots_) s.stamp = 0; // the stamp wrapped: no old slot may pass for current
+        stamp_ = 1;
+    }
+    // Adds the serial; false when it was a member already.
+    bool insert(int serial) {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = slotOf(serial);; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.stamp != stamp_) {
+                s = Slot{serial, stamp_};
+                ++count_;
+                return true;
+            }
+            if (s.serial == serial) return false;
+        }
+    }
+
+private:
+    struct Slot {
+        int serial = 0;
+        uint32_t stamp = 0;
+    };
+
+    std::size_t slotOf(int serial) const {
+        return std::size_t((uint32_t(serial) * 2654435761u) >> 8) & (slots_.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+        old.swap(slots_);
+        const uint32_t live = stamp_;
+        count_ = 0;
+        stamp_ = 1;
+        for (const Slot& s : old)
+            if (s.stamp == live) insert(s.serial);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+    uint32_t stamp_ = 1;
+};
+
+} // namespace
+
 void Cfield::collideIncoming(Cfield& other) {
-    std::vector<int> seen; // serials of this field's objects already tested against O
+    thread_local CserialSet seen; // serials of this field's objects already tested against O
     for (auto it = other.objects.begin(); it != other.objects.end(); ++it) {
         const CobjectEntry hold = *it; // a handler must not destroy O under us
         Clives* o = hold.get();
@@ -128,11 +186,8 @@ void Cfield::collideIncoming(Cfield& other) {
         seen.clear();
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) {
-                for (Clives* q : buckets[r][c]) {
-                    if (std::find(seen.begin(), seen.end(), q->serial) != seen.end()) continue;
-                    seen.push_back(q->serial);
-                    contactPair(o, q); // the overlap test, then the contact
-                }
+                for (Clives* q : buckets[r][c])
+                    if (seen.insert(q->serial)) contactPair(o, q); // the overlap test, then the contact
                 if (r < ChexMap::kRows) {
                     Chex& cell = map.cells[r][c];
                     if (cell.value != 0) contactPair(o, &cell);

@@ -23,6 +23,14 @@ void drawCurse(const Cmatter& obj, float glowRadius, uint32_t centre, uint32_t r
                   "obj/myprops.bmp");
 }
 
+// Whether the list holds at least `limit` live viruses.
+bool holdsViruses(const CobjectList& list, int limit) {
+    int count = 0;
+    for (const CobjectEntry& entry : list)
+        if (entry && !entry->dead && dynamic_cast<const CdogVirus*>(entry.get()) && ++count >= limit) return true;
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -143,6 +151,8 @@ bool CdogVirus::update() {
     vy = baseVy;
     bounceOffSideWalls(*this);
     if (bursting) {
+        // The children would go to the list being updated: this virus's own.
+        if (g_currentObjectList && holdsViruses(*g_currentObjectList, kSplitLimit)) return true;
         const float childVy = std::sqrt(std::sqrt(2.0f)) * vy; // 2^0.25
         for (int i = -1; i <= 1; i += 2) {
             const int drift = g_random.randInt(11);

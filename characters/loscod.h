@@ -37,9 +37,16 @@ public:
 
 // The virus: a drone that attacks what it touches (each object once) and,
 // destroyed by damage, bursts into two faster viruses that inherit its
-// contact memory. Only kill reactions and leaving the arena end a line.
+// contact memory. Only kill reactions and leaving the arena end a line, and
+// a field crowded with viruses: there a destroyed one bursts into none.
 class CdogVirus : public Cdrone {
 public:
+    // Damage doubles a virus, so a cluster under dense fans would double
+    // every frame without end (thousands of viruses within a few frames,
+    // each step stalling both machines); a field that holds this many live
+    // viruses lets no more of them split. Ordinary play stays far below.
+    static constexpr int kSplitLimit = 64;
+
     CdogVirus(int x, int y, float vy, const CcontactMemory* memory, float vx);
     ~CdogVirus() override;
 

@@ -58,7 +58,7 @@ void launchCbleed(CcharacterKit&, const CattackEvent& e) {
 void launchCorgan(CcharacterKit&, const CattackEvent& e) {
     const int m = std::min(e.chain, 4);
     const int generation = int((2 * e.strength - float(e.count)) * 0.25f + float(m));
-    spawnObject(new Corgan(e.x, e.y, 0, generation, 10, 0));
+    spawnObject(new Corgan(e.x, e.y, 0, std::min(generation, Corgan::kMaxGeneration), 10, 0));
 }
 
 void summonUnitStillalive(CcharacterKit& kit, const CattackEvent& e) {

@@ -26,6 +26,10 @@ void summonUnitStillalive(CcharacterKit& kit, const CattackEvent& event);
 class Corgan : public CsplittingRock<Corgan> {
 public:
     static constexpr int kPowerLoss = 1;
+    // The highest generation thrown: each generation doubles a cascade, and
+    // strong long runs would reach 14 (16 384 organs at once). 9 keeps every
+    // generation computer play throws and bounds a cascade to 1 023 organs.
+    static constexpr int kMaxGeneration = 9;
     Corgan(int x, int y, float vy, int generation, int power, float vx);
     void draw() override;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <list>
@@ -133,6 +134,11 @@ TextCache::Entry rasterise(CdrawContext& context, const std::string& key, const 
 }
 
 } // namespace
+
+int textHeightBound(const std::string& text, int height) {
+    const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
+    return height * int(std::min<std::ptrdiff_t>(lines, kRectLines));
+}
 
 TextCacheStats textCacheStats() { return cache().stats(); }
 void setTextCacheLimits(size_t maxEntries, size_t maxBytes) { cache().setLimits(maxEntries, maxBytes); }

@@ -62,6 +62,11 @@ constexpr size_t kTextCacheBytes = size_t(32) << 20;
 // Frees every cached text texture (and resets the counters).
 void clearTextCache();
 
+// The most rows of pixels below its y that CdrawContext::drawText can cover
+// with this text in a font of this height: a row of cells per line (one more
+// than its line feeds), as many as its rectangle holds at most.
+int textHeightBound(const std::string& text, int height);
+
 // Tests: every drawText call is logged while a log is installed.
 struct TextDrawRecord {
     std::string text;

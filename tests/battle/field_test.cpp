@@ -228,6 +228,71 @@ TEST_F(FieldTest, ObjectSpanningBucketsTouchesEachObjectOnce) {
     EXPECT_EQ(touchesBy(log, o), 1);
 }
 
+// Wide, long, turned and off-pivot boxes spanning many buckets, some lying
+// in the same buckets, one a copy of another (so sharing its serial), and
+// cells on both maps: both contact passes make the contacts that the pass
+// made when it searched its tested serials one by one, in the same order.
+// The digest was taken from that pass on this scene; any contact gained,
+// lost or moved changes it.
+TEST_F(FieldTest, WideObjectsMakeTheSameContactsInTheSameOrder) {
+    initFields(1, false); // both maps dealt their first rows
+    std::vector<Touch> log;
+    std::vector<Clives*> named; // by the order they are made
+    uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(n));
+    };
+    auto wide = [&](int side, const char* tag) {
+        auto* t = place(fields[side], new Toucher(&log, {tag}), float(next(193)), float(next(769)), float(next(9)));
+        t->halfWidth = float(next(97));
+        t->halfHeight = float(next(4) == 0 ? next(160) : next(24));
+        t->angle = float(next(7)) * 0.5f;
+        t->pivotX = float(next(3) - 1) * 0.5f;
+        t->pivotY = float(next(3) - 1) * 0.5f;
+        named.push_back(t);
+        return t;
+    };
+    for (int i = 0; i < 40; ++i) wide(0, "q");
+    for (int i = 0; i < 25; ++i) wide(1, "o");
+    Clives* source = named[3];
+    auto* copy = new Toucher(*static_cast<Toucher*>(source));
+    copy->x += copy->x < 96 ? 24 : -24;
+    fields[0].objects.push_back(CobjectEntry(copy));
+    named.push_back(copy);
+    fields[0].fillBuckets();
+    int spans = 0, shared = 0; // bucket entries; buckets holding the source and its copy
+    for (auto& row : fields[0].buckets)
+        for (auto& bucket : row) {
+            spans += int(bucket.size());
+            shared += std::count(bucket.begin(), bucket.end(), source) && std::count(bucket.begin(), bucket.end(), copy);
+        }
+    ASSERT_GT(spans, 400); // many entries per object
+    ASSERT_GT(shared, 0);
+
+    fields[0].collideIncoming(fields[1]);
+    fields[1].collideIncoming(fields[0]);
+
+    // Objects by their order, cells by side, row and column, lifelines by side.
+    auto label = [&](const Clives* p) -> std::string {
+        for (std::size_t i = 0; i < named.size(); ++i)
+            if (named[i] == p) return "#" + std::to_string(i);
+        for (int side = 0; side < 2; ++side) {
+            if (p == &fields[side].lifeLine) return "line" + std::to_string(side);
+            for (int r = 0; r < ChexMap::kRows; ++r)
+                for (int c = 0; c < ChexMap::kColumns; ++c)
+                    if (p == &fields[side].map.cells[r][c])
+                        return "cell" + std::to_string(side) + "." + std::to_string(r) + "." + std::to_string(c);
+        }
+        return "?";
+    };
+    uint64_t digest = 0xcbf29ce484222325ull;
+    for (const Touch& t : log)
+        for (char ch : label(t.by) + ">" + label(t.other) + ";") digest = (digest ^ uint8_t(ch)) * 0x100000001b3ull;
+    EXPECT_GT(log.size(), 150u);
+    EXPECT_EQ(digest, 0xbba73a578302067eull) << log.size() << " contacts";
+}
+
 // The contact pass reaches one row further from the hit field's edge than
 // the object's box, in each field's own orientation.
 TEST_F(FieldTest, ContactRowsReachOneRowFurther) {

@@ -100,6 +100,45 @@ TEST_F(ListTest, SweepTakesNestedChildrenWithTheirParentInAbsolutePositions) {
     EXPECT_FLOAT_EQ(kept->getX(false), 11);
 }
 
+// The sweep detaches in the order of a walk that looks for each dead entry's
+// children through the whole list, depth first, and detaches every dead
+// entry again when the walk reaches it: children listed before their
+// parents, a child dead from the start (its children wait for its own
+// turn), two dead roots.
+TEST_F(ListTest, SweepDetachesInTheOrderOfAWalkOfTheWholeList) {
+    std::vector<std::string> detached;
+    class Logged : public Named {
+    public:
+        Logged(std::string name, std::vector<std::string>* log) : Named(std::move(name)), log(log) {}
+        void detach() override {
+            log->push_back(name);
+            Named::detach();
+        }
+        std::vector<std::string>* log;
+    };
+    const struct {
+        const char* name;
+        int parent; // index, -1 none
+        bool dead;
+    } entries[] = {
+        {"a", -1, true}, {"b", 2, false}, {"c", 0, false}, {"d", 0, false}, {"e", 1, false},
+        {"f", -1, true}, {"g", 5, false}, {"h", 3, true},  {"i", 7, false}, {"j", 4, false},
+        {"k", -1, false}, {"l", 10, false},
+    };
+    std::vector<Logged*> made;
+    for (const auto& e : entries) {
+        made.push_back(spawnObject(new Logged(e.name, &detached)));
+        made.back()->dead = e.dead;
+    }
+    for (std::size_t i = 0; i < made.size(); ++i)
+        if (entries[i].parent >= 0) made[i]->parent = made[std::size_t(entries[i].parent)];
+    sweepDead(objects);
+    const char* order[] = {"a", "c", "b", "e", "j", "d", "b", "c", "d", "e",
+                           "f", "g", "g", "h", "i", "i", "j"};
+    EXPECT_EQ(detached, std::vector<std::string>(std::begin(order), std::end(order)));
+    EXPECT_EQ(names(), (std::vector<std::string>{"k", "l"}));
+}
+
 TEST_F(ListTest, DeadObjectWithoutChildrenIsDetachedAndRemoved) {
     Named* other = add("other", 50, 50);
     Named* lone = add("lone", 5, 5, other);

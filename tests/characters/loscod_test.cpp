@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -271,6 +272,21 @@ TEST(LoscodVirus, DyingOnACellInTheFrameItRunsOutDoesNotSplit) {
         if (withCell) {
             EXPECT_EQ(arena.field(1).map.cellAt(3, 0).value, 0); // burst by the virus's 36
         }
+    }
+}
+
+// A field that holds 64 live viruses lets a destroyed one burst into none
+// (damage would double them every frame); with one fewer it still splits.
+TEST(LoscodVirus, AFieldOfSixtyFourVirusesSplitsNoMore) {
+    for (const auto& [viruses, after] : {std::pair{63, 64}, std::pair{64, 63}}) {
+        CharacterArena arena(loscodArena());
+        CdogVirus* destroyed = nullptr;
+        for (int i = 0; i < viruses; ++i)
+            destroyed = arena.spawnOn<CdogVirus>(0, 16 + (i % 16) * 10, 300 + (i / 16) * 30, -0.5f, nullptr, 0.0f);
+        destroyed->hp = 0;
+        destroyed->bursting = true;
+        arena.step();
+        EXPECT_EQ(arena.objectsOf<CdogVirus>(0).size(), std::size_t(after)) << viruses;
     }
 }
 

@@ -107,15 +107,16 @@ struct OrganCase {
     float cellStrength;
     int generation;
     float radius;
+    int cells = 3;
 };
 
 class StillaliveOrgan : public ::testing::TestWithParam<OrganCase> {};
 
-TEST_P(StillaliveOrgan, GenerationAndRadiusOfARunOfThree) {
+TEST_P(StillaliveOrgan, GenerationAndRadiusOfARun) {
     const OrganCase& c = GetParam();
     CharacterArena arena(stillSetup());
     auto* organ = dynamic_cast<Corgan*>(
-        only(arena.fire(0, CharacterArena::runEvent(0, 2, kRunVertical, 3, 1, 0, c.chain, c.cellStrength))));
+        only(arena.fire(0, CharacterArena::runEvent(0, 2, kRunVertical, c.cells, 1, 0, c.chain, c.cellStrength))));
     ASSERT_NE(organ, nullptr);
     EXPECT_EQ(organ->generation, c.generation);
     EXPECT_NEAR(organ->radius, c.radius, 1e-3);
@@ -131,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(Runs, StillaliveOrgan,
                              // (6 - 3) x 0.25 + 1 = 1.75
                              OrganCase{"chain 1", 1, 1, 1, 16.970562f},
                              // (18 - 3) x 0.25 + 4 = 7.75: 12 x 2^3.5
-                             OrganCase{"chain 5 shield 72", 5, 3, 7, 135.764502f}),
+                             OrganCase{"chain 5 shield 72", 5, 3, 7, 135.764502f},
+                             // (24 - 4) x 0.25 + 4 = 9, the highest thrown as it comes: 12 x 2^4.5
+                             OrganCase{"four cells chain 4 shield 72", 4, 3, 9, 271.529004f, 4},
+                             // (42 - 7) x 0.25 + 4 = 12.75 and (48 - 8) x 0.25 + 4 = 14 are capped
+                             OrganCase{"seven cells chain 4 shield 72", 4, 3, 9, 271.529004f, 7},
+                             OrganCase{"eight cells chain 4 shield 72", 4, 3, 9, 271.529004f, 8}),
                          [](const auto& info) { return caseName(info.param.what); });
 
 TEST(StillaliveOrgan, SplitsIntoTwoOneWeakerButNeverBelowTwo) {

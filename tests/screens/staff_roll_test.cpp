@@ -5,16 +5,19 @@
 #include "media/draw_context.h"
 #include "media/glyph_text.h"
 #include "media/input_state.h"
+#include "media/random.h"
 #include "media/sound_manager.h"
 #include "platform/clock.h"
 #include "platform/gfx_recording.h"
 #include "platform/input_devices.h"
 #include "platform/window.h"
 #include "shell/next_frame.h"
-#include "tests/screens/story_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,11 +57,15 @@ protected:
     struct Run {
         bool quit = true;
         int frames = 0;
-        std::vector<int> firstLineY; // y of line 0 as drawn in each frame (-9999: not drawn)
-        std::vector<int> texts;      // text draws per frame
+        // y of line 0 in each frame, from any line of numberedLines drawn
+        // as a line, not an echo (-9999: none drawn, or the roll fades)
+        std::vector<int> firstLineY;
+        std::vector<int> texts;   // text draws per frame
+        std::vector<int> sprites; // draws on the recording device per frame
+        std::vector<std::vector<TextDrawRecord>> logs; // each frame's text draws, when kept
     };
     // Runs the roll; onFrame(frame number from 1) may script the input.
-    Run run(const std::function<void(int)>& onFrame = {}) {
+    Run run(const std::function<void(int)>& onFrame = {}, bool keepLogs = false) {
         Run r;
         std::vector<TextDrawRecord> log;
         setTextDrawLog(&log);
@@ -67,9 +74,11 @@ protected:
                 ++r.frames;
                 int y = -9999;
                 for (const auto& t : log)
-                    if (t.x == 32 && t.text == "first\r") y = t.y;
+                    if (isLine(t) && lineNumber(t.text) >= 0) y = t.y - 24 * lineNumber(t.text);
                 r.firstLineY.push_back(y);
                 r.texts.push_back(int(log.size()));
+                r.sprites.push_back(int(rec_->draws.size()));
+                if (keepLogs) r.logs.push_back(log);
                 log.clear();
                 rec_->forget();
                 if (onFrame) onFrame(r.frames);
@@ -80,6 +89,27 @@ protected:
         setTextDrawLog(nullptr);
         return r;
     }
+    // n lines "L0" .. "L<n-1>", with CR LF line ends when crlf (then every
+    // line after the first begins with the LF of the one before).
+    static std::string numberedLines(int n, bool crlf = false) {
+        std::string out;
+        for (int k = 0; k < n; ++k) out += "L" + std::to_string(k) + (crlf ? "\r\n" : "\r");
+        return out;
+    }
+    // k of a line "L<k>" of numberedLines; -1 for other text.
+    static int lineNumber(const std::string& text) {
+        size_t i = text.empty() || text[0] != '\n' ? 0 : 1;
+        if (text.size() < i + 3 || text[i] != 'L' || text.back() != '\r') return -1;
+        int k = 0;
+        for (size_t j = i + 1; j + 1 < text.size(); ++j) {
+            if (text[j] < '0' || text[j] > '9') return -1;
+            k = 10 * k + (text[j] - '0');
+        }
+        return k;
+    }
+    // A line's own draw, not one of its echoes (which may stand at x 32 too,
+    // but at a third of its alpha), while the roll does not fade.
+    static bool isLine(const TextDrawRecord& t) { return t.x == 32 && t.colour >> 24 == 0xFF; }
     // Input of the frame after the current one.
     void holdNext(int input, int count = 1) { script_.hold(input, script_.framesRead(), count); }
 
@@ -110,7 +140,7 @@ TEST_F(StaffRollTest, ARightClickAtOnceEndsIt128FramesLater) {
 // With the left button held from the start the roll stops at its end
 // position in frame 640, line k at y 24k - 1440; holding on does not fade it.
 TEST_F(StaffRollTest, TheLeftButtonHeldReachesTheEndIn640Frames) {
-    dir_.put("etc/staffroll.txt", "first\rsecond\r");
+    dir_.put("etc/staffroll.txt", numberedLines(80)); // lines 60 to 79 still show at the end
     g_input.hold[kMouseLeft] = 1;
     holdNext(kMouseLeft, 700);
     const Run r = run([&](int frame) {
@@ -131,7 +161,7 @@ TEST_F(StaffRollTest, TheLeftButtonHeldReachesTheEndIn640Frames) {
 // A left click while the roll runs only speeds it up for that frame; once
 // it has run its length a left click fades it out.
 TEST_F(StaffRollTest, ALeftClickSpeedsUpUntilTheEndThenFades) {
-    dir_.put("etc/staffroll.txt", "first\r");
+    dir_.put("etc/staffroll.txt", numberedLines(80));
     // held for 600 frames: 3600 steps; then 1 per frame
     g_input.hold[kMouseLeft] = 1;
     holdNext(kMouseLeft, 599);
@@ -151,6 +181,59 @@ TEST_F(StaffRollTest, ALeftClickSpeedsUpUntilTheEndThenFades) {
     EXPECT_EQ(r.firstLineY[701], 480 - 3707 / 2);
     EXPECT_EQ(r.firstLineY[850], -1440);
     EXPECT_EQ(r.frames, clickEnd + 127);
+}
+
+// A roll of 100 000 lines draws only the text that reaches the screen, and
+// draws it exactly as a roll of its first 100 lines does (more than ever
+// show), frame by frame from the same generators: the lines below cost
+// nothing, not even draws of the generators.
+TEST_F(StaffRollTest, ALongFileDrawsOnlyWhatShows) {
+    auto roll = [&](int lines) {
+        dir_.put("etc/staffroll.txt", numberedLines(lines, true));
+        g_random.seed(7);
+        std::srand(7);
+        clock_.set(1000); // the echoes' spread follows the clock
+        resetFramePacing();
+        g_input.reset();
+        g_input.hold[kMouseLeft] = 1; // the whole length in 640 frames
+        holdNext(kMouseLeft, 680);
+        return run([&](int frame) {
+            if (frame == 700) holdNext(kKeyEscape);
+        }, true);
+    };
+    const Run longRoll = roll(100000);
+    const Run shortRoll = roll(100);
+    ASSERT_EQ(longRoll.frames, 700);
+    ASSERT_EQ(shortRoll.frames, 700);
+    for (int f = 0; f < longRoll.frames; ++f) {
+        SCOPED_TRACE(f);
+        const std::vector<TextDrawRecord>& log = longRoll.logs[size_t(f)];
+        const int top = longRoll.firstLineY[size_t(f)];
+        int shown = 0; // lines whose own text reaches the screen (rows y to y + 72: LF first)
+        for (int k = 0; k < 100; ++k) shown += top + 24 * k < 480 && top + 24 * k + (k > 0 ? 72 : 36) > 0;
+        ASSERT_GT(shown, 0);
+        // Every draw reaches the screen (echoes stray by at most 18 rows)...
+        for (const TextDrawRecord& t : log) {
+            EXPECT_LT(t.y, 480) << t.text;
+            EXPECT_GT(t.y + 72, 0) << t.text;
+        }
+        // ...each line that shows is drawn, seven at the most per line...
+        int lines = 0;
+        for (const TextDrawRecord& t : log) lines += isLine(t);
+        EXPECT_EQ(lines, shown);
+        EXPECT_LE(int(log.size()), 7 * (shown + 2));
+        EXPECT_EQ(longRoll.sprites[size_t(f)], int(log.size()));
+        // ...and the frame is the short roll's.
+        const std::vector<TextDrawRecord>& same = shortRoll.logs[size_t(f)];
+        ASSERT_EQ(log.size(), same.size());
+        for (size_t i = 0; i < log.size(); ++i) {
+            EXPECT_EQ(log[i].text, same[i].text);
+            EXPECT_EQ(log[i].x, same[i].x);
+            EXPECT_EQ(log[i].y, same[i].y);
+            EXPECT_EQ(log[i].colour, same[i].colour);
+        }
+    }
+    stopEndingMusic();
 }
 
 // An empty roll is a black screen with the music until the right button;

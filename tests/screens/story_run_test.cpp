@@ -20,7 +20,7 @@
 #include "screens/game_app.h"
 #include "screens/options.h"
 #include "shell/next_frame.h"
-#include "tests/screens/story_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
 

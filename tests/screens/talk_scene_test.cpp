@@ -12,7 +12,7 @@
 #include "platform/input_devices.h"
 #include "platform/window.h"
 #include "shell/next_frame.h"
-#include "tests/screens/story_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -200,6 +200,20 @@ void hashField(Fnv& h, const Cfield& f, bool withThinking) {
     h.add(count);
 }
 
+// Both fields, the unit and handicap globals, the effect count and g_random.
+void hashWorld(Fnv& h, const Cfield& field0, const Cfield& field1, std::size_t effectCount, bool withThinking) {
+    for (const Cfield* f : {&field0, &field1}) hashField(h, *f, withThinking);
+    for (int side = 0; side < 2; ++side) {
+        h.add(g_unitPresent[side]);
+        h.add(g_unitColours[side][0]);
+        h.add(g_unitColours[side][1]);
+        h.add(g_handicapFactor[side]);
+    }
+    h.add(int(effectCount)); // effects come and go with play even where their motion does not
+    h.add(g_random.index());
+    h.bytes(g_random.words(), sizeof(uint32_t) * Crandom::kWords);
+}
+
 } // namespace
 
 uint64_t matchStateHash(const Cmaingame& m, bool withThinking) {
@@ -208,16 +222,13 @@ uint64_t matchStateHash(const Cmaingame& m, bool withThinking) {
     h.add(m.phaseFrames);
     h.add(m.matchFrames);
     h.add(m.slideCounter);
-    for (const Cfield& f : m.fields) hashField(h, f, withThinking);
-    for (int side = 0; side < 2; ++side) {
-        h.add(g_unitPresent[side]);
-        h.add(g_unitColours[side][0]);
-        h.add(g_unitColours[side][1]);
-        h.add(g_handicapFactor[side]);
-    }
-    h.add(int(m.effects.size())); // effects come and go with play even where their motion does not
-    h.add(g_random.index());
-    h.bytes(g_random.words(), sizeof(uint32_t) * Crandom::kWords);
+    hashWorld(h, m.fields[0], m.fields[1], m.effects.size(), withThinking);
+    return h.value();
+}
+
+uint64_t worldStateHash(const Cfield& field0, const Cfield& field1, std::size_t effectCount, bool withThinking) {
+    Fnv h;
+    hashWorld(h, field0, field1, effectCount, withThinking);
     return h.value();
 }
 

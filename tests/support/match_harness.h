@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/input_devices.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,6 +85,10 @@ struct MatchOutcome {
 // C rand(). Without `withThinking` the computer players' plans and the maps'
 // best chain are left out: only the machine that thinks for a side has them.
 uint64_t matchStateHash(const Cmaingame& match, bool withThinking = true);
+// The same state of two fields stepped without a match (stepFields): the
+// fields, the globals, the effect count and g_random's position.
+uint64_t worldStateHash(const Cfield& field0, const Cfield& field1, std::size_t effectCount,
+                        bool withThinking = true);
 
 class MatchHarness {
 public:

@@ -1,7 +1,7 @@
 #pragma once
-// Helpers of the story tests: a program folder that sees the build's data
-// with files of the test's own laid over it, and a frame hook that runs a
-// function at the end of every frame.
+// A program folder that sees the build's data with files of one's own laid
+// over it, and a frame hook that runs a function at the end of every frame
+// (the story and staff-roll tests, the staff-roll bench).
 #include "tests/support/temp_dir.h"
 
 #include <filesystem>

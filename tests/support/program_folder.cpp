@@ -1,4 +1,4 @@
-#include "tests/screens/story_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include "shell/next_frame.h"
 
