@@ -8,7 +8,7 @@
 #include "platform/message_box.h"
 #include "screens/options.h"
 #include "tests/screens/app_fixture.h"
-#include "tests/screens/story_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
 
