@@ -1,8 +1,11 @@
 // A busy frame on the OpenGL device, with and without merging of draws:
 // about 2000 sprites from a few textures, 300 shapes, two render targets and
-// the back buffer. Reports CPU time per frame and GL calls per frame.
+// the back buffer. Reports the CPU time per frame of this thread (the game's
+// part) and of the whole process (the rasteriser's threads as well), and GL
+// calls per frame.
 //
 //   draw_bench [frames]     (headless: SDL_VIDEODRIVER=offscreen)
+#include "bench/bench_clock.h"
 #include "media/draw_context.h"
 #include "platform/gfx_device.h"
 #include "platform/window.h"
@@ -10,7 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,7 +84,7 @@ void frame() {
 }
 
 struct Result {
-    double cpuMs, wallMs, drawCalls, apiCalls, draws;
+    double cpuMs, processCpuMs, wallMs, drawCalls, apiCalls, draws;
 };
 
 Result run(platform::gfx::Device& dev, bool batching, int frames) {
@@ -92,7 +95,7 @@ Result run(platform::gfx::Device& dev, bool batching, int frames) {
         dev.clear(0xFF000000, 1.0f);
     }
     dev.resetStats();
-    std::clock_t c0 = std::clock();
+    const double c0 = threadCpuMs(), p0 = processCpuMs();
     auto w0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         frame();
@@ -101,10 +104,14 @@ Result run(platform::gfx::Device& dev, bool batching, int frames) {
     }
     std::vector<uint8_t> px; // waits for the GPU to finish
     dev.readPixels(platform::gfx::kBackBuffer, 0, 0, 1, 1, px);
-    double cpu = double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
+    const double cpu = threadCpuMs() - c0, processCpu = processCpuMs() - p0;
     double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
     platform::gfx::DeviceStats st = dev.stats();
-    return {cpu / frames, wall / frames, double(st.drawCalls) / frames, double(st.apiCalls) / frames,
+    return {cpu / frames,
+            processCpu / frames,
+            wall / frames,
+            double(st.drawCalls) / frames,
+            double(st.apiCalls) / frames,
             double(st.draws) / frames};
 }
 
@@ -145,9 +152,13 @@ int main(int argc, char** argv) {
 
     Result off = run(*g_graphics.device, false, frames);
     Result on = run(*g_graphics.device, true, frames);
-    std::printf("%-10s %12s %12s %14s %14s\n", "", "CPU ms/frame", "wall ms/frame", "GL draws/frame", "GL calls/frame");
-    std::printf("%-10s %12.2f %12.2f %14.0f %14.0f\n", "unbatched", off.cpuMs, off.wallMs, off.drawCalls, off.apiCalls);
-    std::printf("%-10s %12.2f %12.2f %14.0f %14.0f\n", "batched", on.cpuMs, on.wallMs, on.drawCalls, on.apiCalls);
+    std::printf("%-10s %12s %12s %13s %14s %14s\n", "", "CPU ms/frame", "process CPU", "wall ms/frame",
+                "GL draws/frame", "GL calls/frame");
+    for (const auto& [name, r] : {std::pair{"unbatched", off}, std::pair{"batched", on}})
+        std::printf("%-10s %12.2f %12.2f %13.2f %14.0f %14.0f\n", name, r.cpuMs, r.processCpuMs, r.wallMs,
+                    r.drawCalls, r.apiCalls);
+    std::printf("CPU ms/frame: this thread's own (the game's part); process CPU: every thread, the rasteriser's "
+                "too\n");
     std::printf("draw requests/frame %.0f; GL draw calls %.1fx fewer, GL calls %.1fx fewer with batching\n", on.draws,
                 off.drawCalls / on.drawCalls, off.apiCalls / on.apiCalls);
 

@@ -81,9 +81,11 @@ enum class PixelFormat {
 };
 
 struct DeviceStats {
-    uint64_t drawCalls = 0; // draw calls sent to the GPU
-    uint64_t apiCalls = 0;  // every GL call, state and uploads included
-    uint64_t draws = 0;     // draw() requests from the game
+    uint64_t drawCalls = 0;      // draw calls sent to the GPU
+    uint64_t apiCalls = 0;       // every GL call, state and uploads included
+    uint64_t draws = 0;          // draw() requests from the game
+    uint64_t targetSwitches = 0; // selectTarget() calls that changed the target
+    uint64_t clearedPixels = 0;  // pixels of every clear (its target's drawn area)
 };
 
 // How many of `count` vertices make whole primitives of the type.

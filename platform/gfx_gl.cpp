@@ -452,6 +452,7 @@ bool GlDevice::selectTarget(TextureId target) {
         const GlTexture* t = find(target);
         if (!t || !t->renderTarget) return false;
     }
+    if (target != target_) ++stats_.targetSwitches;
     target_ = target;
     return true;
 }
@@ -594,6 +595,7 @@ void GlDevice::clear(uint32_t colour, float depth) {
     flush();
     bindTarget(target_);
     const GlTexture& t = targetOf(target_);
+    stats_.clearedPixels += uint64_t(t.drawn.width) * t.drawn.height;
     glClearColor(float((colour >> 16) & 255) / 255.0f, float((colour >> 8) & 255) / 255.0f,
                  float(colour & 255) / 255.0f, float(colour >> 24) / 255.0f);
     countCall(2);

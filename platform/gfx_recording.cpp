@@ -74,11 +74,21 @@ bool RecordingDevice::selectTarget(TextureId target) {
         auto it = textures.find(target);
         if (it == textures.end() || !it->second.renderTarget) return false;
     }
+    if (target != target_) ++stats_.targetSwitches;
     target_ = target;
     return true;
 }
 
-void RecordingDevice::clear(uint32_t colour, float depth) { clears.push_back({target_, colour, depth}); }
+void RecordingDevice::clear(uint32_t colour, float depth) {
+    uint32_t w, h;
+    textureSize(target_, w, h);
+    if (auto it = textures.find(target_); it != textures.end()) {
+        w = it->second.drawn.width;
+        h = it->second.drawn.height;
+    }
+    stats_.clearedPixels += uint64_t(w) * h;
+    clears.push_back({target_, colour, depth});
+}
 
 void RecordingDevice::draw(Primitive type, const Vertex* vertices, size_t count, TextureId texture) {
     ++stats_.draws;

@@ -369,6 +369,29 @@ TEST_F(GlDrawing, BatchedAndUnbatchedPicturesAreIdentical) {
     EXPECT_GT(lit, 50000u);
 }
 
+// What the frame benchmark reports: a select that changes the target counts
+// once, a clear counts every pixel it clears.
+TEST_F(GlDrawing, TargetSwitchesAndClearedPixelsAreCounted) {
+    draw.createRenderTarget(256, 256, "stock");
+    const platform::gfx::TextureId stock = draw.renderTargets.at("stock")->texture;
+    const platform::gfx::TextureId plain = draw.createTexture("plain", 4, 4)->texture;
+    ASSERT_TRUE(dev->selectTarget(kBackBuffer));
+    dev->resetStats();
+    EXPECT_TRUE(dev->selectTarget(stock));
+    EXPECT_TRUE(dev->selectTarget(stock));
+    dev->clear(0, 1.0f);
+    EXPECT_FALSE(dev->selectTarget(plain)); // no target: the stock stays selected
+    dev->clear(0, 1.0f);
+    EXPECT_TRUE(dev->selectTarget(kBackBuffer));
+    dev->clear(0, 1.0f);
+    draw.setDrawnArea("stock", 16, 0, 100, 10); // only its drawn area
+    EXPECT_TRUE(dev->selectTarget(stock));
+    dev->clear(0, 1.0f);
+    const platform::gfx::DeviceStats s = dev->stats();
+    EXPECT_EQ(s.targetSwitches, 3u);
+    EXPECT_EQ(s.clearedPixels, 2u * 256u * 256u + 640u * 480u + 100u * 10u);
+}
+
 TEST_F(GlDrawing, PresentShowsTheFrame) {
     dev->clear(0xFF00FF00, 1.0f);
     dev->present();
