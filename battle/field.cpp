@@ -249,7 +249,9 @@ void Cfield::drawField(int backgroundFrame, int slide) {
     } else {
         draw.drawSprite(112, 0, 256, 432, 0xFF808080u, -296, 24, 1, 1, 0.5f, 0.5f, kPi, 0, g_stagePicturePath);
     }
-    drawOverdriveBackdrop();
+    if (backdropAlpha > 0)
+        draw.drawSprite(0, side == 0 ? 432 : 0, 480, 432, 0xFFFFFFFFu, 272, 296, 1, 1, 0.5f, 0.5f, 0, 0,
+                        overdriveTargetName(side));
     stock.render();
     map.draw();
 }
@@ -269,8 +271,7 @@ void Cfield::drawOverdriveBackdrop() {
     const uint32_t alpha = uint32_t(backdropAlpha) << 24;
 
     CdrawContext& draw = g_graphics.draw;
-    draw.selectRenderTarget("OD_Back", true);
-    draw.fillRect(0, 0, 1024, 1024, 0xFF000000u, 0);
+    draw.selectRenderTarget(overdriveTargetName(side), true, 0xFF000000u);
     const float t = float(age);
     g_vertexList.clear();
     for (int k = 0; k < 25; ++k) {
@@ -282,6 +283,4 @@ void Cfield::drawOverdriveBackdrop() {
             CscreenVertex{512 + 300 * std::cos(a), 512 + 300 * std::sin(a), 0, 1, rim, u, t * 0.01f});
     }
     draw.flushVertices(kTriangleStrip, "paper++.bmp");
-    draw.selectRenderTarget("field", false);
-    draw.drawSprite(0, side == 0 ? 432 : 0, 480, 432, 0xFFFFFFFFu, 272, 296, 1, 1, 0.5f, 0.5f, 0, 0, "OD_Back");
 }

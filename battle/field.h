@@ -48,11 +48,12 @@ public:
     void endWorldStep();
 
     // Into the selected "field" target: the background tile of this half
-    // (backgroundFrame -1: the still picture), the overdrive backdrop, the
-    // stock and the map.
+    // (backgroundFrame -1: the still picture), the overdrive backdrop drawn
+    // before, the stock's pair and the map.
     void drawField(int backgroundFrame, int slide);
     // The swirl behind the field while the opponent's unit stands on this
-    // half; drawn through "OD_Back". Its fade is kept by the drawing alone.
+    // half, into this side's backdrop target (left selected), before the
+    // frame's "field" drawing. Its fade is kept by the drawing alone.
     void drawOverdriveBackdrop();
 
     // The computer player (thinking parameters of the levels table).

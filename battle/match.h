@@ -98,6 +98,12 @@ public:
     int slideOffset() const;
     // Both fields into the "field" and "stock" render targets.
     void renderFields();
+    // Each target of the first `fieldCount` fields' drawing in one run: their
+    // backdrops into their own targets, then "field" selected and cleared to
+    // opaque black for the fields' drawing; after it, endFieldTargets sends
+    // their reserves into "stock", cleared to opaque black.
+    void beginFieldTargets(int fieldCount);
+    void endFieldTargets(int fieldCount);
     // The screen on the back buffer: mode 2 both fields, 1 only player 0's.
     void drawLayout(int mode);
     // The stage movie into "back0".."back7" before the first frame. A movie
@@ -107,6 +113,9 @@ public:
     CtalkSystem* talk = nullptr; // not owned; set by the creating screen
     int slideCounter = 90;
     bool backMovie = false;
+    // The pre-rendered frames cover their tiles with opaque pixels (those of
+    // an inverted stage do not).
+    bool backMovieOpaque = false;
     std::unique_ptr<CbgmSequencer> bgm;
     std::string characterIds[2];
     uint8_t rules = 0;

@@ -88,13 +88,19 @@ int Cmaingame::slideOffset() const {
     return int(std::pow(2.0, s) - 1.0);
 }
 
-void Cmaingame::renderFields() {
-    CdrawContext& dc = g_graphics.draw;
-    dc.selectRenderTarget("stock", true);
-    dc.fillRect(0, 0, 256, 256, kBlack, 0.0f);
-    dc.selectRenderTarget("field", true);
-    dc.fillRect(0, 0, 512, 1024, kBlack, 0.0f);
+void Cmaingame::beginFieldTargets(int fieldCount) {
+    for (int i = 0; i < fieldCount; ++i) fields[i].drawOverdriveBackdrop();
+    g_graphics.draw.selectRenderTarget("field", true, kBlack);
+}
 
+void Cmaingame::endFieldTargets(int fieldCount) {
+    CdrawContext& dc = g_graphics.draw;
+    dc.selectRenderTarget("stock", true, kBlack);
+    for (int i = 0; i < fieldCount; ++i) dc.sendDraws(fields[i].stock.reserveDraws);
+}
+
+void Cmaingame::renderFields() {
+    beginFieldTargets(2);
     const int frame = backMovie ? musicalFrame() : -1;
     const int slide = slideOffset();
     for (Cfield& field : fields) field.drawField(frame, slide);
@@ -106,6 +112,7 @@ void Cmaingame::renderFields() {
     }
     for (auto& obj : effects)
         if (obj) obj->render();
+    endFieldTargets(2);
 }
 
 void Cmaingame::drawLayout(int mode) { composeLayout(mode, "obj/paper++.bmp", backMovie ? musicalFrame() : 0, 0); }
@@ -114,8 +121,11 @@ void Cmaingame::composeLayout(int mode, const char* backdrop, int movieFrame, in
     CdrawContext& dc = g_graphics.draw;
     const int slide = slideOffset();
     dc.selectRenderTarget("", false);
-    dc.drawSprite(0, 0, 640, 480, 0xFF402030u, 0, 0, 1.5f, 0.0f, 0.5f, 0.5f, float(std::numbers::pi / 6), 0.0f,
-                  backdrop);
+    // The paper shows only where the stage background lets it through.
+    const bool opaqueBackground = backMovie ? backMovieOpaque : dc.getTexture(g_stagePicturePath)->opaque;
+    if (!opaqueBackground)
+        dc.drawSprite(0, 0, 640, 480, 0xFF402030u, 0, 0, 1.5f, 0.0f, 0.5f, 0.5f, float(std::numbers::pi / 6), 0.0f,
+                      backdrop);
     if (backMovie) {
         const int f = movieFrame;
         dc.drawSprite(0, 0, 640, 480, kWhite, (f % 3) * kMovieTileWidth, ((f % 12) / 3) * kMovieTileHeight, 1.0f,
@@ -187,7 +197,12 @@ int Cmaingame::preRenderMovie(int row) {
     }
     const double duration = movie.mediaPosition->duration();
 
-    for (int h = 0; h < kMovieTargets; ++h) dc.selectRenderTarget(formatText("back%d", h), true);
+    // Made for the first movie and kept for the later ones.
+    for (int h = 0; h < kMovieTargets; ++h) {
+        const std::string name = formatText("back%d", h);
+        if (!dc.renderTargets.count(name)) dc.createRenderTarget(2048, 2048, name);
+        dc.selectRenderTarget(name, true);
+    }
     dc.fillRect(0, 0, 2048, 2048, kBlack, 0.0f);
 
     movie.run();
@@ -196,6 +211,8 @@ int Cmaingame::preRenderMovie(int row) {
     platform::sleepMs(100);
 
     const bool inverted = row > 13;
+    // White minus the frame leaves alpha 0 (the subtraction takes the alpha too).
+    backMovieOpaque = !inverted;
     // Nine passes: the first target is drawn twice.
     for (int t = 0; t <= kMovieTargets; ++t) {
         const int h = t % kMovieTargets;

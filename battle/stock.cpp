@@ -108,7 +108,8 @@ void Cstock::draw() {
     for (int k = 0; k < 2; ++k) pair[k].drawAt(px[k], py[k], 1.0f, false);
 
     CdrawContext& draw = g_graphics.draw;
-    draw.selectRenderTarget("stock", false);
+    reserveDraws.clear();
+    draw.recordDraws(&reserveDraws);
     for (int i = 0; i < reserve && i < 3; ++i)
         for (int k = 0; k < 2; ++k) {
             // Previews face up whatever the side; a copy keeps the stock as it is.
@@ -116,5 +117,5 @@ void Cstock::draw() {
             cell.side = 0;
             cell.drawAt(float(14 + 20 * k + 128 * side), float(22 + 20 * i), 0.625f, false);
         }
-    draw.selectRenderTarget("field", false);
+    draw.recordDraws(nullptr);
 }

@@ -9,6 +9,7 @@
 // A side without a controller sends 2 every frame.
 #include "battle/hex_cell.h"
 #include "battle/stuff.h"
+#include "media/draw_context.h"
 
 #include <cstdint>
 #include <vector>
@@ -47,7 +48,9 @@ public:
     // preview pair from g_random; empties the hand while the reserve is 0.
     void nextPair(bool animate);
 
-    // The pair into the selected "field" target, the previews into "stock".
+    // The pair into the selected "field" target; the reserve's previews into
+    // reserveDraws, for the "stock" target (the match sends them once it
+    // has drawn "field", which so stays selected).
     void draw() override;
 
     uint8_t rules = 0;
@@ -58,5 +61,6 @@ public:
     int swapAnimation = 0;
     Chex pair[2];    // [0] goes into the cursor column, [1] to its right
     Chex preview[6]; // preview pair i is cells 2i and 2i + 1
+    CdrawList reserveDraws; // the previews as the last draw made them
     uint8_t side = 0;
 };

@@ -249,16 +249,16 @@ void Cvector_unit::drawBranch(int f, double x0, double y0, double L, double A, d
         const double d = degrees * kDegreeD;
         return {float(px + std::cos(d)), float(py + std::sin(d)), 0, 1, colour, 0, 0};
     };
-    g_vertexList.clear();
-    g_vertexList.push_back({float((x0 + ex) / 2), float((y0 + ey) / 2), 0, 1, colour, 0, 0});
-    g_vertexList.push_back(at(x0, y0, A + 90));
-    g_vertexList.push_back(at(x0, y0, A + 180));
-    g_vertexList.push_back(at(x0, y0, A - 90));
-    g_vertexList.push_back(at(ex, ey, A - 90));
-    g_vertexList.push_back(at(ex, ey, A));
-    g_vertexList.push_back(at(ex, ey, A + 90));
-    g_vertexList.push_back(at(x0, y0, A + 90));
-    g_graphics.draw.flushVertices(kTriangleFan, "");
+    const CscreenVertex fan[8] = {{float((x0 + ex) / 2), float((y0 + ey) / 2), 0, 1, colour, 0, 0},
+                                  at(x0, y0, A + 90),
+                                  at(x0, y0, A + 180),
+                                  at(x0, y0, A - 90),
+                                  at(ex, ey, A - 90),
+                                  at(ex, ey, A),
+                                  at(ex, ey, A + 90),
+                                  at(x0, y0, A + 90)};
+    // The fan's triangles in its own order, for the one draw of the figure.
+    for (int i = 1; i + 1 < 8; ++i) g_vertexList.insert(g_vertexList.end(), {fan[0], fan[i], fan[i + 1]});
     if (V >= 1) {
         const double w = 15 * std::sin(1.5 * double(age) * kDegreeD);
         const double childLength = double(f + 1) * 0.75 * L;
@@ -273,7 +273,9 @@ void Cvector_unit::drawBranch(int f, double x0, double y0, double L, double A, d
 void Cvector_unit::draw() {
     const double X = getX(false) + 144, Y = getY(false) + 48;
     const double sway = 20 * std::sin(-1.5 * double(age) * kDegreeD);
+    g_vertexList.clear();
     for (int k = 0; k < 360; k += 60)
         drawBranch(1, X, Y, double(int(radius) / 3), double(k - age + 180) + sway, 4);
+    g_graphics.draw.flushVertices(kTriangleList, "");
     drawLabel(*this, formatText("Lv%d %d", level, hp));
 }

@@ -54,6 +54,7 @@ public:
     bool update() override;
     void draw() override;
 
-    // One branch of the figure and, below level 0, nothing more.
+    // One branch of the figure and, below level 0, nothing more: its sticks
+    // appended to g_vertexList as triangles, which draw sends in one go.
     void drawBranch(int firstFactor, double x, double y, double length, double angleDegrees, double level) const;
 };

@@ -96,11 +96,14 @@ CtextureRecord* CdrawContext::getTexture(const std::string& name) {
     // that is there but refused is named once.
     if (device && !loaded && platform::fileExists(path))
         std::fprintf(stderr, "warning: picture not loaded: %s\n", why.c_str());
+    // A picture that is not there is drawn as its vertex colour alone.
+    rec->opaque = true;
     if (loaded) {
         // The art marks see-through pixels with one opaque colour.
         for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
             uint8_t* p = &image.rgba[i];
             if (p[0] == 128 && p[1] == 0 && p[2] == 128 && p[3] == 255) p[0] = p[1] = p[2] = p[3] = 0;
+            rec->opaque = rec->opaque && p[3] == 255;
         }
         TextureId id = device->createTexture(image.width, image.height);
         if (id != kNoTexture) {
@@ -116,13 +119,13 @@ CtextureRecord* CdrawContext::getTexture(const std::string& name) {
     return out;
 }
 
-CrenderTarget* CdrawContext::createRenderTarget(int width, int height, const std::string& name) {
+CrenderTarget* CdrawContext::createRenderTarget(int width, int height, const std::string& name, bool withDepth) {
     uint32_t w = powerOfTwoAtLeast(width), h = powerOfTwoAtLeast(height);
     std::unique_ptr<CrenderTarget>& slot = renderTargets[name];
     if (!slot) slot = std::make_unique<CrenderTarget>();
     // An earlier target of that name is replaced in place, so pointers to it stay good.
     if (slot->texture != kNoTexture && device) device->destroyTexture(slot->texture);
-    slot->texture = device ? device->createRenderTarget(w, h) : kNoTexture;
+    slot->texture = device ? device->createRenderTarget(w, h, withDepth) : kNoTexture;
     slot->width = w;
     slot->height = h;
     slot->largerSide = std::max(w, h);
@@ -130,7 +133,14 @@ CrenderTarget* CdrawContext::createRenderTarget(int width, int height, const std
     return slot.get();
 }
 
-void CdrawContext::selectRenderTarget(const std::string& name, bool clear) {
+void CdrawContext::setDrawnArea(const std::string& name, int x, int y, int width, int height) {
+    auto it = renderTargets.find(name);
+    if (!device || it == renderTargets.end() || it->second->texture == kNoTexture) return;
+    auto side = [](int v) { return uint32_t(std::max(v, 0)); };
+    device->setDrawnArea(it->second->texture, platform::gfx::Area{side(x), side(y), side(width), side(height)});
+}
+
+void CdrawContext::selectRenderTarget(const std::string& name, bool clear, uint32_t clearColour) {
     const CrenderTarget* target = &backBuffer;
     if (!name.empty()) {
         auto it = renderTargets.find(name);
@@ -145,12 +155,30 @@ void CdrawContext::selectRenderTarget(const std::string& name, bool clear) {
     targetMissing_ = !name.empty() && target->texture == kNoTexture;
     if (!device || targetMissing_) return;
     device->selectTarget(target->texture);
-    if (clear) device->clear(0x00000000u, 1.0f);
+    if (clear) device->clear(clearColour, 1.0f);
+}
+
+void CdrawContext::sendDraws(const CdrawList& list) {
+    if (!device || targetMissing_ || list.empty()) return;
+    const platform::gfx::RenderState before = device->state();
+    for (const CdrawList::Draw& d : list.draws_) {
+        device->setState(d.state);
+        device->draw(d.type, &list.vertices_[d.first], d.count, d.texture);
+    }
+    device->setState(before);
 }
 
 void CdrawContext::emit(Primitive type, const CscreenVertex* vertices, size_t count, TextureId texture,
                         bool mirrored) {
-    if (!device || targetMissing_ || count == 0) return;
+    if (!device || count == 0) return;
+    if (recording_) {
+        platform::gfx::RenderState s = device->state();
+        if (mirrored) s.cull = otherWinding(s.cull);
+        recording_->draws_.push_back({type, texture, s, recording_->vertices_.size(), count});
+        recording_->vertices_.insert(recording_->vertices_.end(), vertices, vertices + count);
+        return;
+    }
+    if (targetMissing_) return;
     if (!mirrored) {
         device->draw(type, vertices, count, texture);
         return;
@@ -376,12 +404,21 @@ void Cgraphics::shutdown() {
 
 Cgraphics::~Cgraphics() { shutdown(); }
 
+const char* overdriveTargetName(int side) { return side == 0 ? "OD_Back" : "OD_Back1"; }
+
 void createRenderTargets() {
     CdrawContext& d = g_graphics.draw;
     d.createRenderTarget(128, 128, "textfield");
     d.createRenderTarget(256, 64, "textfieldFro");
+    // The match screen shows two 48 by 84 reserves from x 0 and 128, the two
+    // halves x 112..367 of rows 0..863, and 480 by 432 of a backdrop from
+    // (272, 296); nothing else of these targets is ever read.
     d.createRenderTarget(256, 256, "stock");
+    d.setDrawnArea("stock", 0, 0, 176, 84);
     d.createRenderTarget(512, 1024, "field");
-    d.createRenderTarget(1024, 1024, "OD_Back");
-    for (int i = 0; i < 8; ++i) d.createRenderTarget(2048, 2048, formatText("back%d", i));
+    d.setDrawnArea("field", 112, 0, 256, 864);
+    for (int side = 0; side < 2; ++side) {
+        d.createRenderTarget(1024, 1024, overdriveTargetName(side));
+        d.setDrawnArea(overdriveTargetName(side), 272, 296, 480, 432);
+    }
 }

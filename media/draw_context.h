@@ -28,12 +28,36 @@ struct CtextureRecord {
     platform::gfx::TextureId texture = platform::gfx::kNoTexture;
     uint32_t width = 0;
     uint32_t height = 0;
+    // Drawn in an opaque colour it hides whatever lies under it: a loaded
+    // image without a see-through texel, or a failed one (drawn as its vertex
+    // colour alone). False where nobody knows (targets, textures code fills).
+    bool opaque = false;
 };
 
-// A render target: a power-of-two texture with its own depth buffer. Reads
-// like a CtextureRecord, so getTexture may return either.
+// A render target: a power-of-two texture, without depth buffer unless made
+// with one. Reads like a CtextureRecord, so getTexture may return either.
 struct CrenderTarget : CtextureRecord {
     uint32_t largerSide = 0; // smallest power of two not below the larger side
+};
+
+// Draws kept for a later run of another target: made where the game makes
+// them (so their colours and C rand() draws come in the game's order), sent
+// when that target is drawn in.
+class CdrawList {
+public:
+    bool empty() const { return draws_.empty(); }
+    void clear() { draws_.clear(); }
+
+private:
+    friend class CdrawContext;
+    struct Draw {
+        platform::gfx::Primitive type;
+        platform::gfx::TextureId texture;
+        platform::gfx::RenderState state; // as the device had it for this draw
+        size_t first, count;              // in vertices_
+    };
+    std::vector<Draw> draws_;
+    std::vector<CscreenVertex> vertices_;
 };
 
 // One entry of the font cache (the text code fills and uses it).
@@ -78,13 +102,25 @@ public:
     CtextureRecord* getTexture(const std::string& name);
     // Sides round up to powers of two (0 becomes 1). Replaces an earlier
     // target of that name. A size the device cannot make leaves the record
-    // without texture.
-    CrenderTarget* createRenderTarget(int width, int height, const std::string& name);
+    // without texture. Only a target with a depth buffer keeps later drawings
+    // of greater z behind earlier ones.
+    CrenderTarget* createRenderTarget(int width, int height, const std::string& name, bool withDepth = false);
+    // Clears and draws into the named target reach only that rectangle of it:
+    // for targets of which the game never reads the rest.
+    void setDrawnArea(const std::string& name, int x, int y, int width, int height);
     // "" is the back buffer. An unknown name shows "bb is none" and changes
-    // nothing. Clearing: transparent black, depth 1.
-    void selectRenderTarget(const std::string& name, bool clear);
+    // nothing. Clearing: to `clearColour` (transparent black unless given),
+    // depth 1.
+    void selectRenderTarget(const std::string& name, bool clear, uint32_t clearColour = 0x00000000u);
     // Name of the selected target ("" for the back buffer).
     const std::string& selectedRenderTarget() const { return selectedName_; }
+    // While a list is given, the context's draws go into it, each with the
+    // states of its moment, instead of into the selected target; null sends
+    // them to the target again.
+    void recordDraws(CdrawList* list) { recording_ = list; }
+    // Draws a list's draws into the selected target, in order and in their
+    // own states; the device's states stay as they were. The list stays.
+    void sendDraws(const CdrawList& list);
 
     // scaleY 0 means scaleX; pivot as fractions of w and h; angle in radians,
     // clockwise on screen; the source rectangle wraps round the texture.
@@ -138,6 +174,7 @@ private:
               platform::gfx::TextureId texture, bool mirrored = false);
 
     std::string selectedName_;
+    CdrawList* recording_ = nullptr;
     bool targetMissing_ = false; // the selected target has no texture: draws go nowhere
     std::vector<std::unique_ptr<CtextureRecord>> anonymous_;
 };
@@ -167,6 +204,11 @@ private:
 
 extern Cgraphics g_graphics;
 
-// The named render targets of the program: "textfield", "textfieldFro",
-// "stock", "field", "OD_Back", "back0" .. "back7".
+// The named render targets of the program made at start-up: "textfield",
+// "textfieldFro", "stock", "field" and the backdrop targets of both sides,
+// each drawn only where the game reads it. The stage movie's "back0" ..
+// "back7" come when a movie first plays.
 void createRenderTargets();
+// The backdrop target of a side (0 or 1): "OD_Back" for side 0; each side
+// has its own, so both are ready before the fields are drawn.
+const char* overdriveTargetName(int side);

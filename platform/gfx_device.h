@@ -1,7 +1,8 @@
 #pragma once
 // The drawing device: pre-transformed vertices in pixels of the selected
-// target, RGBA8 textures, render targets with their own depth buffer, the
-// game's few blend states, and a 640 by 480 back buffer shown by present().
+// target, RGBA8 textures, render targets (with a depth buffer of their own
+// only where asked for), the game's few blend states, and a 640 by 480 back
+// buffer without depth shown by present().
 //
 // Pixel centres follow the old convention of the game's art: a vertex at
 // integer (x, y) lies on the top-left corner of pixel (x, y)'s centre cell,
@@ -15,7 +16,8 @@
 
 namespace platform::gfx {
 
-// x, y in pixels of the selected target, z 0..1 (depth), rhw ignored (1),
+// x, y in pixels of the selected target, z 0..1 (depth; outside it the
+// primitive is clipped away), rhw ignored (1),
 // colour 0xAARRGGBB, u, v texture coordinates (wrapping).
 struct Vertex {
     float x, y, z, rhw;
@@ -51,12 +53,27 @@ struct RenderState {
     BlendFactor sourceFactor = BlendFactor::One;
     BlendFactor destinationFactor = BlendFactor::Zero;
     BlendOp blendOp = BlendOp::Add;
-    bool depthTest = true;  // less-or-equal
+    // Depth test and writes act only on a target that has a depth buffer.
+    bool depthTest = true; // less-or-equal
     bool depthWrite = true;
     bool alphaTest = false; // final alpha 0 writes neither colour nor depth
     CullMode cull = CullMode::None;
     bool operator==(const RenderState&) const = default;
 };
+
+// A rectangle of a target's pixels, rows top first.
+struct Area {
+    uint32_t x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Area&) const = default;
+};
+
+// The part of `area` that lies inside a target of width by height.
+inline Area cutToTarget(const Area& area, uint32_t width, uint32_t height) {
+    const uint32_t x = area.x < width ? area.x : width, y = area.y < height ? area.y : height;
+    const uint32_t w = area.width < width - x ? area.width : width - x;
+    const uint32_t h = area.height < height - y ? area.height : height - y;
+    return Area{x, y, w, h};
+}
 
 enum class PixelFormat {
     RGBA8, // bytes R, G, B, A
@@ -68,7 +85,7 @@ struct DeviceStats {
     uint64_t apiCalls = 0;       // every GL call, state and uploads included
     uint64_t draws = 0;          // draw() requests from the game
     uint64_t targetSwitches = 0; // selectTarget() calls that changed the target
-    uint64_t clearedPixels = 0;  // width * height of every clear
+    uint64_t clearedPixels = 0;  // pixels of every clear (its target's drawn area)
 };
 
 // How many of `count` vertices make whole primitives of the type.
@@ -91,9 +108,14 @@ public:
     // An RGBA8 texture, transparent black. kNoTexture when it cannot be made
     // (a side of 0 or above maxTextureSize()).
     virtual TextureId createTexture(uint32_t width, uint32_t height) = 0;
-    // A texture that can be drawn into, with a depth buffer of its size;
-    // colour transparent black, depth 1. kNoTexture when it cannot be made.
-    virtual TextureId createRenderTarget(uint32_t width, uint32_t height) = 0;
+    // A texture that can be drawn into, colour transparent black; with a
+    // depth buffer of its size at 1 when asked. kNoTexture when it cannot be
+    // made.
+    virtual TextureId createRenderTarget(uint32_t width, uint32_t height, bool withDepth) = 0;
+    // Clears and draws into the render target touch only this rectangle of it
+    // (cut to the target; the whole target until set); the rest keeps what it
+    // holds. For targets of which only a part is ever read.
+    virtual void setDrawnArea(TextureId target, const Area& area) = 0;
     // Writes a rectangle of pixels (rows top first, `pitch` bytes apart).
     // A rectangle outside the texture is clipped to it.
     virtual void uploadTexture(TextureId texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
@@ -108,7 +130,8 @@ public:
     // no render target changes nothing and returns false.
     virtual bool selectTarget(TextureId target) = 0;
     virtual TextureId selectedTarget() const = 0;
-    // Clears the whole selected target's colour (0xAARRGGBB) and depth.
+    // Clears the selected target's drawn area: colour (0xAARRGGBB), and depth
+    // where it has a depth buffer.
     virtual void clear(uint32_t colour, float depth) = 0;
 
     virtual void setState(const RenderState& state) = 0;

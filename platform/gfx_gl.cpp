@@ -60,10 +60,29 @@ void main() {
 struct GlTexture {
     GLuint texture = 0;
     GLuint framebuffer = 0;
-    GLuint depth = 0;
+    GLuint depth = 0; // render targets made with a depth buffer only
     uint32_t width = 0, height = 0;
     bool renderTarget = false;
+    Area drawn; // render targets: where clears and draws reach
+    bool clipped() const { return !(drawn == Area{0, 0, width, height}); }
 };
+
+// Whether a fragment of alpha 0 leaves the target as it was anyway: the
+// blend then weighs it by its alpha (0) and keeps the destination whole.
+bool blendIgnoresZeroAlpha(const RenderState& s) {
+    return s.blendEnabled && s.sourceFactor == BlendFactor::SourceAlpha &&
+           (s.destinationFactor == BlendFactor::One || s.destinationFactor == BlendFactor::InverseSourceAlpha);
+}
+
+// The states as GL gets them on a target: depth only where there is a depth
+// buffer, and the discard of alpha 0 only where it can change a pixel (the
+// colour when blending does not ignore it, the depth when it is written).
+RenderState effectiveState(RenderState s, bool targetHasDepth) {
+    s.depthTest = s.depthTest && targetHasDepth;
+    s.depthWrite = s.depthWrite && s.depthTest;
+    s.alphaTest = s.alphaTest && (s.depthWrite || !blendIgnoresZeroAlpha(s));
+    return s;
+}
 
 enum class Batch { None, Points, Lines, Triangles };
 
@@ -135,7 +154,8 @@ public:
     ~GlDevice() override;
 
     TextureId createTexture(uint32_t width, uint32_t height) override;
-    TextureId createRenderTarget(uint32_t width, uint32_t height) override;
+    TextureId createRenderTarget(uint32_t width, uint32_t height, bool withDepth) override;
+    void setDrawnArea(TextureId target, const Area& area) override;
     void uploadTexture(TextureId texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                        PixelFormat format, const uint8_t* pixels, size_t pitch) override;
     void destroyTexture(TextureId texture) override;
@@ -163,12 +183,17 @@ private:
         auto it = textures_.find(id);
         return it == textures_.end() ? nullptr : &it->second;
     }
+    // The back buffer or a render target; the back buffer for an unknown id.
+    const GlTexture& targetOf(TextureId id) const {
+        const GlTexture* t = id == kBackBuffer ? &back_ : find(id);
+        return t ? *t : back_;
+    }
     // Sends vertices with the given states and target to GL.
     void submit(GLenum mode, const Vertex* vertices, size_t count, TextureId texture, const RenderState& state);
     void bindTarget(TextureId target);
     void applyState(const RenderState& s);
     void bindTexture(TextureId texture);
-    bool makeTarget(GlTexture& t);
+    bool makeTarget(GlTexture& t, bool withDepth);
     void countCall(uint64_t n = 1) { stats_.apiCalls += n; }
 
     std::unordered_map<TextureId, GlTexture> textures_;
@@ -263,15 +288,12 @@ bool GlDevice::start(std::string& error) {
     back_.width = kBackBufferWidth;
     back_.height = kBackBufferHeight;
     back_.renderTarget = true;
-    if (!makeTarget(back_)) {
+    if (!makeTarget(back_, false)) {
         error = "the 640 by 480 back buffer cannot be made";
         return false;
     }
     glKnown_ = false;
     bindTarget(kBackBuffer);
-    glClearColor(0, 0, 0, 0);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return true;
 }
 
@@ -293,7 +315,7 @@ GlDevice::~GlDevice() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool GlDevice::makeTarget(GlTexture& t) {
+bool GlDevice::makeTarget(GlTexture& t, bool withDepth) {
     while (glGetError() != GL_NO_ERROR) {
     }
     glGenTextures(1, &t.texture);
@@ -304,26 +326,28 @@ bool GlDevice::makeTarget(GlTexture& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glGenRenderbuffers(1, &t.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(t.width), GLsizei(t.height));
+    if (withDepth) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, GLsizei(t.width), GLsizei(t.height));
+    }
     glGenFramebuffers(1, &t.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    if (withDepth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
     if (ok) {
+        t.drawn = Area{0, 0, t.width, t.height};
         glViewport(0, 0, GLsizei(t.width), GLsizei(t.height));
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 0);
         glClearDepth(1.0);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | (withDepth ? GL_DEPTH_BUFFER_BIT : 0));
     } else {
         glDeleteFramebuffers(1, &t.framebuffer);
-        glDeleteRenderbuffers(1, &t.depth);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
         glDeleteTextures(1, &t.texture);
         t.framebuffer = t.depth = t.texture = 0;
     }
@@ -359,16 +383,25 @@ TextureId GlDevice::createTexture(uint32_t width, uint32_t height) {
     return next_++;
 }
 
-TextureId GlDevice::createRenderTarget(uint32_t width, uint32_t height) {
+TextureId GlDevice::createRenderTarget(uint32_t width, uint32_t height, bool withDepth) {
     if (width == 0 || height == 0 || width > maxSize_ || height > maxSize_) return kNoTexture;
     flush();
     GlTexture t;
     t.width = width;
     t.height = height;
     t.renderTarget = true;
-    if (!makeTarget(t)) return kNoTexture;
+    if (!makeTarget(t, withDepth)) return kNoTexture;
     textures_[next_] = t;
     return next_++;
+}
+
+void GlDevice::setDrawnArea(TextureId target, const Area& area) {
+    auto it = textures_.find(target);
+    if (it == textures_.end() || !it->second.renderTarget) return;
+    flush();
+    GlTexture& t = it->second;
+    t.drawn = cutToTarget(area, t.width, t.height);
+    if (glTarget_ == target) glTarget_ = ~0u; // the scissor moves with the next binding
 }
 
 void GlDevice::uploadTexture(TextureId texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
@@ -426,11 +459,19 @@ bool GlDevice::selectTarget(TextureId target) {
 
 void GlDevice::bindTarget(TextureId target) {
     if (glKnown_ && glTarget_ == target) return;
-    const GlTexture* t = target == kBackBuffer ? &back_ : find(target);
-    if (!t) t = &back_;
-    glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
-    glViewport(0, 0, GLsizei(t->width), GLsizei(t->height));
-    glUniform2f(targetSizeLoc_, float(t->width), float(t->height));
+    const GlTexture& t = targetOf(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glViewport(0, 0, GLsizei(t.width), GLsizei(t.height));
+    glUniform2f(targetSizeLoc_, float(t.width), float(t.height));
+    // Framebuffer rows run top first, so the area needs no turning.
+    if (t.clipped()) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(t.drawn.x), GLint(t.drawn.y), GLsizei(t.drawn.width), GLsizei(t.drawn.height));
+        countCall(2);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+        countCall();
+    }
     countCall(3);
     glTarget_ = target;
 }
@@ -485,9 +526,10 @@ void GlDevice::applyState(const RenderState& s) {
 
 void GlDevice::submit(GLenum mode, const Vertex* vertices, size_t count, TextureId texture, const RenderState& state) {
     if (count == 0) return;
-    bindTarget(pendingKind_ == Batch::None ? target_ : pendingTarget_);
+    const TextureId target = pendingKind_ == Batch::None ? target_ : pendingTarget_;
+    bindTarget(target);
     bindTexture(texture);
-    applyState(state);
+    applyState(effectiveState(state, targetOf(target).depth != 0));
     glKnown_ = true;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
     glDrawArrays(mode, 0, GLsizei(count));
@@ -552,22 +594,27 @@ void GlDevice::flush() {
 void GlDevice::clear(uint32_t colour, float depth) {
     flush();
     bindTarget(target_);
-    const GlTexture* t = target_ == kBackBuffer ? &back_ : find(target_);
-    if (t) stats_.clearedPixels += uint64_t(t->width) * t->height;
-    // Clears ignore the blend state but obey the write masks.
-    glDepthMask(GL_TRUE);
+    const GlTexture& t = targetOf(target_);
+    stats_.clearedPixels += uint64_t(t.drawn.width) * t.drawn.height;
     glClearColor(float((colour >> 16) & 255) / 255.0f, float((colour >> 8) & 255) / 255.0f,
                  float(colour & 255) / 255.0f, float(colour >> 24) / 255.0f);
-    glClearDepth(depth);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glDepthMask(glState_.depthWrite || !glKnown_ ? GL_TRUE : GL_FALSE);
-    countCall(6);
+    countCall(2);
+    if (t.depth) {
+        // Clears ignore the blend state but obey the write masks.
+        glDepthMask(GL_TRUE);
+        glClearDepth(depth);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDepthMask(glState_.depthWrite || !glKnown_ ? GL_TRUE : GL_FALSE);
+        countCall(4);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 }
 
 void GlDevice::present() {
     flush();
     Viewport v = pictureViewport();
+    glDisable(GL_SCISSOR_TEST); // the window's clear and copy are whole
     glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glClearColor(0, 0, 0, 1);
@@ -575,8 +622,9 @@ void GlDevice::present() {
     // Whole multiples keep the pixel art sharp; only a smaller screen blends.
     glBlitFramebuffer(0, 0, GLint(kBackBufferWidth), GLint(kBackBufferHeight), v.x, v.y + v.h, v.x + v.w, v.y,
                       GL_COLOR_BUFFER_BIT, viewportIsWholeMultiple(v) ? GL_NEAREST : GL_LINEAR);
-    countCall(5);
-    // Only the framebuffer binding moved; blend, depth and texture states stand.
+    countCall(6);
+    // Only the framebuffer binding and scissor moved; blend, depth and
+    // texture states stand.
     glTarget_ = ~0u;
     swapWindow();
 }

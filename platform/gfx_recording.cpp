@@ -14,14 +14,23 @@ TextureId RecordingDevice::createTexture(uint32_t width, uint32_t height) {
     return next_++;
 }
 
-TextureId RecordingDevice::createRenderTarget(uint32_t width, uint32_t height) {
+TextureId RecordingDevice::createRenderTarget(uint32_t width, uint32_t height, bool withDepth) {
     if (width == 0 || height == 0 || width > maxSize || height > maxSize) return kNoTexture;
     Texture t;
     t.width = width;
     t.height = height;
     t.renderTarget = true;
+    t.depth = withDepth;
+    t.drawn = Area{0, 0, width, height};
     textures[next_] = std::move(t);
     return next_++;
+}
+
+void RecordingDevice::setDrawnArea(TextureId target, const Area& area) {
+    auto it = textures.find(target);
+    if (it == textures.end() || !it->second.renderTarget) return;
+    Texture& t = it->second;
+    t.drawn = cutToTarget(area, t.width, t.height);
 }
 
 void RecordingDevice::uploadTexture(TextureId texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
@@ -73,6 +82,10 @@ bool RecordingDevice::selectTarget(TextureId target) {
 void RecordingDevice::clear(uint32_t colour, float depth) {
     uint32_t w, h;
     textureSize(target_, w, h);
+    if (auto it = textures.find(target_); it != textures.end()) {
+        w = it->second.drawn.width;
+        h = it->second.drawn.height;
+    }
     stats_.clearedPixels += uint64_t(w) * h;
     clears.push_back({target_, colour, depth});
 }

@@ -24,6 +24,8 @@ public:
     struct Texture {
         uint32_t width = 0, height = 0;
         bool renderTarget = false;
+        bool depth = false; // render targets made with a depth buffer
+        Area drawn;         // render targets: where clears and draws reach
         std::vector<uint8_t> rgba; // plain textures only: their uploaded pixels
     };
 
@@ -34,7 +36,8 @@ public:
     uint32_t maxSize = 8192;
 
     TextureId createTexture(uint32_t width, uint32_t height) override;
-    TextureId createRenderTarget(uint32_t width, uint32_t height) override;
+    TextureId createRenderTarget(uint32_t width, uint32_t height, bool withDepth) override;
+    void setDrawnArea(TextureId target, const Area& area) override;
     void uploadTexture(TextureId texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                        PixelFormat format, const uint8_t* pixels, size_t pitch) override;
     void destroyTexture(TextureId texture) override;

@@ -101,11 +101,7 @@ void Cpractice::stepWorld() {
 }
 
 void Cpractice::draw() {
-    CdrawContext& dc = g_graphics.draw;
-    dc.selectRenderTarget("stock", true);
-    dc.fillRect(0, 0, 256, 256, 0xFF000000u, 0.0f);
-    dc.selectRenderTarget("field", true);
-    dc.fillRect(0, 0, 512, 1024, 0xFF000000u, 0.0f);
+    beginFieldTargets(1);
     fields[0].drawField(backMovie ? musicalFrame() : -1, -slideOffset());
     drawFieldGrid();
     fields[0].lifeLine.render();
@@ -114,6 +110,7 @@ void Cpractice::draw() {
     counter->render();
     for (auto& obj : effects)
         if (obj) obj->render();
+    endFieldTargets(1);
     drawLayout(1);
     // A second click on the leave link does not start the closing fade again:
     // a restart would open the half-closed screen once more, and a player who

@@ -165,6 +165,30 @@ TEST_F(MatchScreen, SlideOffsetTable) {
     }
 }
 
+// The paper lies under the stage background, so it is drawn only where that
+// lets it through: never under an opaque still picture, but under one with a
+// see-through texel.
+TEST_F(MatchScreen, PaperOnlyUnderABackgroundThatLetsItThrough) {
+    MatchSetup setup;
+    MatchHarness h(setup);
+    auto& dev = static_cast<RecordingDevice&>(*g_graphics.device);
+    CdrawContext& dc = g_graphics.draw;
+    ASSERT_TRUE(dc.getTexture(g_stagePicturePath)->opaque);
+    const auto paper = dc.getTexture("obj/paper++.bmp")->texture;
+    dev.forget();
+    h.match().drawLayout(2);
+    EXPECT_TRUE(drawsWithTexture(dev, paper).empty());
+    ASSERT_EQ(dev.draws.front().texture, dc.getTexture(g_stagePicturePath)->texture);
+
+    g_stagePicturePath = "test/see_through.png";
+    dc.createTexture(g_stagePicturePath, 4, 4); // filled by code: nobody vouches for it
+    dev.forget();
+    h.match().drawLayout(2);
+    ASSERT_EQ(drawsWithTexture(dev, paper).size(), 1u);
+    EXPECT_EQ(dev.draws.front().texture, paper);
+    EXPECT_EQ(dev.draws[1].texture, dc.getTexture(g_stagePicturePath)->texture);
+}
+
 TEST_F(MatchScreen, LayoutPlacesBothHalvesTheReservesAndTheTimer) {
     MatchSetup setup;
     MatchHarness h(setup);
@@ -343,8 +367,51 @@ TEST_F(MoviePreRender, AMissingMoviePlaysOverTheStillPicture) {
     // (the frame's draws were forgotten before it; they are those of one frame)
     const auto still = g_graphics.draw.getTexture(g_stagePicturePath)->texture;
     EXPECT_EQ(drawsWithTexture(dev, still).size(), 3u); // the screen and both field tiles
-    for (int t = 0; t < 8; ++t)
-        EXPECT_TRUE(drawsWithTexture(dev, g_graphics.draw.getTexture("back" + std::to_string(t))->texture).empty());
+    // Without a movie to show, its targets are never made.
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(g_graphics.draw.renderTargets.count("back" + std::to_string(t)), 0u) << t;
+}
+
+// The movie's targets come with the first match that plays a movie, without
+// depth, and stay for the later ones: a movie after matches without one is
+// drawn, and the targets are made once.
+TEST_F(MoviePreRender, TargetsAreMadeByTheFirstMovieAndKept) {
+    auto& dev = g_graphics.useRecordingDevice(true);
+    auto backTargets = [] {
+        std::vector<platform::gfx::TextureId> ids;
+        for (int t = 0; t < 8; ++t) {
+            auto it = g_graphics.draw.renderTargets.find("back" + std::to_string(t));
+            if (it != g_graphics.draw.renderTargets.end()) ids.push_back(it->second->texture);
+        }
+        return ids;
+    };
+    auto bigTargets = [&] {
+        int n = 0;
+        for (const auto& [id, t] : dev.textures) n += t.renderTarget && t.width == 2048 && !t.depth;
+        return n;
+    };
+    std::vector<platform::gfx::TextureId> made;
+    for (bool movie : {false, false, true, false, true}) {
+        SCOPED_TRACE(movie);
+        MatchSetup setup;
+        setup.movie = movie;
+        setup.stageIndex = row;
+        setup.drawFrames = true;
+        setup.recordingDevice = false; // one device for the whole run, as in the game
+        MatchHarness h(setup);
+        ASSERT_TRUE(h.start());
+        ASSERT_EQ(h.match().backMovie, movie);
+        h.step();
+        const auto ids = backTargets();
+        if (made.empty() && movie) made = ids;
+        EXPECT_EQ(ids.size(), made.size());
+        EXPECT_EQ(ids, made);
+        EXPECT_EQ(bigTargets(), int(made.size()));
+        // The frame shows the movie exactly when the match has one.
+        size_t movieDraws = 0;
+        for (auto id : ids) movieDraws += drawsWithTexture(dev, id).size();
+        EXPECT_EQ(movieDraws > 0, movie);
+    }
+    EXPECT_EQ(made.size(), 8u);
 }
 
 TEST(BackgroundMovieOption, MissingFileOffShortFileOnByteThreeDecides) {

@@ -220,7 +220,8 @@ TEST_F(StockTest, OutsideCommandsKeepTheCursorOnTheEdge) {
 }
 
 // Where the pair and the previews are drawn: the centres of the shadow discs
-// (the pair, in "field") and of the figures' glows (the previews, in "stock").
+// (the pair, in "field") and of the figures' glows (the previews, kept for
+// "stock" and drawn there when sent).
 TEST_F(StockTest, DrawsThePairBeyondTheOwnEdgeAndTheReservePreviewsIntoStock) {
     using platform::gfx::Primitive;
     auto& dev = g_graphics.useRecordingDevice(true);
@@ -248,7 +249,11 @@ TEST_F(StockTest, DrawsThePairBeyondTheOwnEdgeAndTheReservePreviewsIntoStock) {
         g_graphics.draw.selectRenderTarget("field", false);
         dev.forget();
         s.draw();
-        g_graphics.draw.fillRect(0, 0, 1, 1, 0xFF000000u, 0); // where the stock left the selection
+        // Only the pair went out, into "field", which stays selected.
+        for (const auto& d : dev.draws) EXPECT_EQ(d.target, fieldTarget);
+        EXPECT_EQ(g_graphics.draw.selectedRenderTarget(), "field");
+        g_graphics.draw.selectRenderTarget("stock", false);
+        g_graphics.draw.sendDraws(s.reserveDraws);
 
         std::vector<std::pair<float, float>> discs, glows;
         for (const auto& d : dev.draws) {
@@ -262,7 +267,6 @@ TEST_F(StockTest, DrawsThePairBeyondTheOwnEdgeAndTheReservePreviewsIntoStock) {
         // Only the reserve's pairs, facing up whatever the side, at 20-pixel steps.
         const float px = float(14 + 128 * c.side);
         EXPECT_EQ(glows, (std::vector<std::pair<float, float>>{{px, 22}, {px + 20, 22}, {px, 42}, {px + 20, 42}}));
-        EXPECT_EQ(dev.draws.back().target, fieldTarget);
         for (const Chex& cell : s.preview) EXPECT_EQ(cell.side, c.side); // drawing changed nothing
     }
 }

@@ -406,12 +406,30 @@ TEST(KZeridiDraw, UnitFigureHasFiveGenerationsAndArrowheads) {
     ASSERT_NE(rec, nullptr);
     rec->forget();
     unit->draw();
-    // Per branch: 1 + 2 + 4 + 8 + 16 sticks and 32 barbs; six branches; then
-    // the label.
-    int fans = 0;
-    for (const auto& d : rec->draws)
-        if (d.vertices.size() == 8) ++fans;
-    EXPECT_EQ(fans, 6 * (31 + 32));
+    // Per branch: 1 + 2 + 4 + 8 + 16 sticks and 32 barbs; six branches; all
+    // in the figure's one untextured draw, then the label. Each stick is the
+    // fan of its middle and seven rim points, as six triangles in fan order:
+    // a stick two units thick.
+    ASSERT_FALSE(rec->draws.empty());
+    const auto& figure = rec->draws[0];
+    EXPECT_EQ(figure.type, platform::gfx::Primitive::TriangleList);
+    EXPECT_EQ(figure.texture, platform::gfx::kNoTexture);
+    const size_t sticks = 6 * (31 + 32);
+    ASSERT_EQ(figure.vertices.size(), sticks * 6 * 3);
+    for (size_t k = 0; k < sticks; ++k) {
+        const auto* v = &figure.vertices[k * 18];
+        for (int t = 0; t < 6; ++t) {
+            EXPECT_EQ(v[3 * t].x, v[0].x);
+            EXPECT_EQ(v[3 * t].y, v[0].y);
+            if (t > 0) {
+                EXPECT_EQ(v[3 * t + 1].x, v[3 * t - 1].x); // each triangle goes on from the last
+            }
+        }
+        EXPECT_EQ(v[17].x, v[1].x); // the rim closes where it began
+        EXPECT_EQ(v[17].y, v[1].y);
+        EXPECT_NEAR(std::hypot(v[1].x - v[3 * 1 + 2].x, v[1].y - v[3 * 1 + 2].y), 2.0, 1e-3); // A + 90 to A - 90
+    }
+    for (size_t i = 1; i < rec->draws.size(); ++i) EXPECT_NE(rec->draws[i].type, figure.type) << i;
 }
 
 // ---------------------------------------------------------------------------

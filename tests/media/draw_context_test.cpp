@@ -192,6 +192,27 @@ TEST_F(DrawingWithFiles, MissingImageGivesARecordWithoutTextureNeverTriedAgain) 
     }
 }
 
+// Whether a picture hides what lies under it: only when none of its texels
+// lets anything through, the colour key's included; a missing picture is
+// drawn as its vertex colour alone.
+TEST_F(DrawingWithFiles, OpaqueOnlyWithoutASeeThroughTexel) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> rgba; // 2 by 1
+        bool opaque;
+    };
+    const Case cases[] = {{"test/solid.png", {10, 20, 30, 255, 128, 0, 127, 255}, true},
+                          {"test/keyed.png", {10, 20, 30, 255, 128, 0, 128, 255}, false},
+                          {"test/faint.png", {10, 20, 30, 254, 1, 2, 3, 255}, false}};
+    for (const Case& c : cases) {
+        writeImage(c.name, 2, 1, c.rgba);
+        EXPECT_EQ(draw.getTexture(c.name)->opaque, c.opaque) << c.name;
+    }
+    EXPECT_TRUE(draw.getTexture("test/not_there.png")->opaque);
+    EXPECT_FALSE(draw.createTexture("test/filled", 2, 2)->opaque);
+    EXPECT_FALSE(draw.createRenderTarget(4, 4, "test/target")->opaque);
+}
+
 TEST_F(DrawingWithFiles, UndecodableImageCountsAsMissing) {
     std::FILE* f = std::fopen("data/graphics/test/broken.bmp", "wb");
     ASSERT_TRUE(f);
@@ -312,20 +333,41 @@ TEST_F(Drawing, RecreatingATargetKeepsItsRecord) {
     EXPECT_EQ(rec->textures.count(oldTexture), 0u);
 }
 
-TEST_F(Drawing, NamedRenderTargetsOfTheProgram) {
+TEST_F(Drawing, NamedRenderTargetsOfTheProgramAreDrawnOnlyWhereTheyAreRead) {
     createRenderTargets();
+    using platform::gfx::Area;
     struct Want {
         const char* name;
         uint32_t w, h;
+        Area drawn;
     };
-    for (Want w : {Want{"textfield", 128, 128}, Want{"textfieldFro", 256, 64}, Want{"stock", 256, 256},
-                   Want{"field", 512, 1024}, Want{"OD_Back", 1024, 1024}, Want{"back0", 2048, 2048},
-                   Want{"back7", 2048, 2048}}) {
+    // The movie's eight targets come with the first movie (the match screen's tests).
+    for (Want w : {Want{"textfield", 128, 128, {0, 0, 128, 128}}, Want{"textfieldFro", 256, 64, {0, 0, 256, 64}},
+                   Want{"stock", 256, 256, {0, 0, 176, 84}}, Want{"field", 512, 1024, {112, 0, 256, 864}},
+                   Want{"OD_Back", 1024, 1024, {272, 296, 480, 432}},
+                   Want{"OD_Back1", 1024, 1024, {272, 296, 480, 432}}}) {
         ASSERT_EQ(draw.renderTargets.count(w.name), 1u) << w.name;
-        EXPECT_EQ(draw.renderTargets.at(w.name)->width, w.w) << w.name;
-        EXPECT_EQ(draw.renderTargets.at(w.name)->height, w.h) << w.name;
+        const CrenderTarget& rt = *draw.renderTargets.at(w.name);
+        EXPECT_EQ(rt.width, w.w) << w.name;
+        EXPECT_EQ(rt.height, w.h) << w.name;
+        const auto& made = rec->textures.at(rt.texture);
+        EXPECT_FALSE(made.depth) << w.name;
+        EXPECT_EQ(made.drawn, w.drawn) << w.name;
     }
-    EXPECT_EQ(draw.renderTargets.size(), 13u);
+    EXPECT_EQ(draw.renderTargets.size(), 6u);
+    EXPECT_EQ(std::string(overdriveTargetName(0)), "OD_Back");
+    EXPECT_EQ(std::string(overdriveTargetName(1)), "OD_Back1");
+}
+
+TEST_F(Drawing, DrawnAreaIsCutToTheTargetAndATargetCanHaveDepth) {
+    using platform::gfx::Area;
+    CrenderTarget* rt = draw.createRenderTarget(64, 32, "t", true);
+    EXPECT_TRUE(rec->textures.at(rt->texture).depth);
+    draw.setDrawnArea("t", 40, 8, 100, 100);
+    EXPECT_EQ(rec->textures.at(rt->texture).drawn, (Area{40, 8, 24, 24}));
+    draw.setDrawnArea("t", -5, 70, 10, 10);
+    EXPECT_EQ(rec->textures.at(rt->texture).drawn, (Area{0, 32, 10, 0}));
+    draw.setDrawnArea("nothing", 0, 0, 1, 1); // no such target: nothing happens
 }
 
 TEST_F(Drawing, UnknownTargetShowsBbIsNoneAndChangesNothing) {
@@ -342,18 +384,55 @@ TEST_F(Drawing, UnknownTargetShowsBbIsNoneAndChangesNothing) {
     EXPECT_EQ(rec->selectedTarget(), draw.renderTargets.at("stock")->texture);
 }
 
-TEST_F(Drawing, SelectingWithClearingGivesTransparentBlackAndDepthOne) {
+TEST_F(Drawing, SelectingWithClearingGivesTransparentBlackOrTheColourAskedAndDepthOne) {
     draw.createRenderTarget(64, 64, "stock");
     draw.selectRenderTarget("stock", true);
     draw.selectRenderTarget("", true);
     draw.selectRenderTarget("stock", false);
-    ASSERT_EQ(rec->clears.size(), 2u);
+    draw.selectRenderTarget("stock", true, 0xFF000000u);
+    ASSERT_EQ(rec->clears.size(), 3u);
     EXPECT_EQ(rec->clears[0].target, draw.renderTargets.at("stock")->texture);
     EXPECT_EQ(rec->clears[1].target, platform::gfx::kBackBuffer);
-    for (const auto& c : rec->clears) {
-        EXPECT_EQ(c.colour, 0x00000000u);
-        EXPECT_EQ(c.depth, 1.0f);
-    }
+    EXPECT_EQ(rec->clears[2].target, draw.renderTargets.at("stock")->texture);
+    for (const auto& c : rec->clears) EXPECT_EQ(c.depth, 1.0f);
+    EXPECT_EQ(rec->clears[0].colour, 0x00000000u);
+    EXPECT_EQ(rec->clears[1].colour, 0x00000000u);
+    EXPECT_EQ(rec->clears[2].colour, 0xFF000000u);
+}
+
+// Draws recorded while one target is selected reach another one later, in
+// their own order and states, and leave the device's states alone.
+TEST_F(Drawing, RecordedDrawsAreSentLaterInTheirOwnStates) {
+    draw.createRenderTarget(64, 64, "a");
+    draw.createRenderTarget(64, 64, "b");
+    draw.selectRenderTarget("a", false);
+    CdrawList kept;
+    draw.recordDraws(&kept);
+    g_graphics.states.setBlendMode(1);
+    draw.fillRect(1, 2, 3, 4, 0xFF112233u, 0);
+    g_graphics.states.setBlendMode(0);
+    draw.drawSprite(10, 10, 4, 4, 0xFFFFFFFFu, 0, 0, -1, 1, 0.5f, 0.5f, 0, 0, "missing.png"); // mirrored
+    draw.recordDraws(nullptr);
+    EXPECT_TRUE(rec->draws.empty());
+    EXPECT_FALSE(kept.empty());
+
+    draw.fillRect(0, 0, 1, 1, 0xFFFFFFFFu, 0); // into "a" again
+    draw.selectRenderTarget("b", false);
+    platform::gfx::RenderState now = rec->state();
+    now.alphaTest = !now.alphaTest;
+    rec->setState(now);
+    draw.sendDraws(kept);
+    EXPECT_EQ(rec->state(), now);
+    ASSERT_EQ(rec->draws.size(), 3u);
+    EXPECT_EQ(rec->draws[0].target, draw.renderTargets.at("a")->texture);
+    const auto& fill = rec->draws[1];
+    const auto& sprite = rec->draws[2];
+    for (const auto* d : {&fill, &sprite}) EXPECT_EQ(d->target, draw.renderTargets.at("b")->texture);
+    EXPECT_EQ(fill.vertices[0].colour, 0xFF112233u);
+    EXPECT_EQ(fill.state.destinationFactor, platform::gfx::BlendFactor::One);
+    EXPECT_EQ(sprite.state.destinationFactor, platform::gfx::BlendFactor::InverseSourceAlpha);
+    EXPECT_EQ(sprite.state.cull, platform::gfx::CullMode::Clockwise); // turned for the mirrored sprite
+    EXPECT_NE(fill.state.alphaTest, now.alphaTest);
 }
 
 TEST_F(Drawing, CreatedTextureIsDrawnByNameAndTakesUploads) {

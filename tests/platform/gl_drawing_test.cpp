@@ -135,8 +135,8 @@ TEST_F(GlDrawing, ModeTwoAfterFourAddsWithModeFoursFactors) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1) << "channel " << i;
 }
 
-TEST_F(GlDrawing, AlphaZeroWritesNeitherColourNorDepth) {
-    // left half transparent, right half opaque red
+// Left half transparent, right half opaque red.
+void halfTexture(CdrawContext& draw) {
     CtextureRecord* t = draw.createTexture("half", 8, 8);
     std::vector<uint8_t> px(8 * 8 * 4, 0);
     for (int y = 0; y < 8; ++y)
@@ -145,25 +145,102 @@ TEST_F(GlDrawing, AlphaZeroWritesNeitherColourNorDepth) {
             px[(y * 8 + x) * 4 + 3] = 255;
         }
     draw.uploadTexture(t, px.data(), 32);
-    draw.selectRenderTarget("", true);
+}
+
+TEST_F(GlDrawing, AlphaZeroWritesNeitherColourNorDepth) {
+    halfTexture(draw);
+    draw.createRenderTarget(16, 16, "deep", true);
+    const auto deep = draw.renderTargets.at("deep")->texture;
+    draw.selectRenderTarget("deep", true);
     draw.drawSprite(0, 0, 8, 8, 0xFFFFFFFF, 0, 0, 1, 1, 0, 0, 0, 0.2f, "half");
     // green, behind (z 0.5): shows only where the sprite had alpha 0
     draw.fillRect(0, 0, 8, 8, 0xFF00FF00, 0.5f);
-    EXPECT_EQ(at(1, 3), (Rgba{0, 255, 0, 255}));
-    EXPECT_EQ(at(6, 3), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(deep, 1, 3), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixel(deep, 6, 3), (Rgba{255, 0, 0, 255}));
     // in front (z 0.1) covers both
     draw.fillRect(0, 0, 8, 8, 0xFF0000FF, 0.1f);
-    EXPECT_EQ(at(6, 3), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(deep, 6, 3), (Rgba{0, 0, 255, 255}));
 }
 
-TEST_F(GlDrawing, LaterDrawingAtGreaterDepthStaysBehind) {
-    draw.selectRenderTarget("", true);
-    draw.fillRect(0, 0, 10, 10, 0xFFFF0000, 0.2f);
-    draw.fillRect(5, 5, 10, 10, 0xFF00FF00, 0.5f);
-    draw.fillRect(5, 5, 2, 2, 0xFF0000FF, 0.2f); // equal depth passes
-    EXPECT_EQ(at(8, 8), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(at(12, 12), (Rgba{0, 255, 0, 255}));
-    EXPECT_EQ(at(5, 5), (Rgba{0, 0, 255, 255}));
+TEST_F(GlDrawing, AlphaZeroWritesNoColourAlsoWithoutBlending) {
+    halfTexture(draw);
+    platform::gfx::RenderState s = dev->state();
+    s.blendEnabled = false;
+    s.alphaTest = true;
+    dev->setState(s);
+    dev->clear(0xFF00FF00, 1.0f);
+    draw.drawSprite(0, 0, 8, 8, 0xFFFFFFFF, 0, 0, 1, 1, 0, 0, 0, 0, "half");
+    EXPECT_EQ(at(1, 3), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(at(6, 3), (Rgba{255, 0, 0, 255}));
+    // without the test the transparent texels are written as they are
+    s.alphaTest = false;
+    dev->setState(s);
+    draw.drawSprite(0, 0, 8, 8, 0xFFFFFFFF, 0, 0, 1, 1, 0, 0, 0, 0, "half");
+    EXPECT_EQ(at(1, 3), (Rgba{0, 0, 0, 0}));
+}
+
+TEST_F(GlDrawing, LaterDrawingAtGreaterDepthStaysBehindOnlyWithADepthBuffer) {
+    draw.createRenderTarget(16, 16, "deep", true);
+    draw.createRenderTarget(16, 16, "flat");
+    for (const char* name : {"deep", "flat", ""}) {
+        SCOPED_TRACE(name);
+        const auto target = *name ? draw.renderTargets.at(name)->texture : kBackBuffer;
+        const bool deep = std::string(name) == "deep";
+        draw.selectRenderTarget(name, true);
+        draw.fillRect(0, 0, 10, 10, 0xFFFF0000, 0.2f);
+        draw.fillRect(5, 5, 10, 10, 0xFF00FF00, 0.5f);
+        draw.fillRect(5, 5, 2, 2, 0xFF0000FF, 0.2f); // equal depth passes
+        EXPECT_EQ(pixel(target, 8, 8), deep ? (Rgba{255, 0, 0, 255}) : (Rgba{0, 255, 0, 255}));
+        EXPECT_EQ(pixel(target, 12, 12), (Rgba{0, 255, 0, 255}));
+        EXPECT_EQ(pixel(target, 5, 5), (Rgba{0, 0, 255, 255}));
+        // outside 0..1 a primitive is clipped away, depth buffer or not
+        draw.fillRect(0, 0, 4, 4, 0xFFFFFFFF, 1.5f);
+        EXPECT_EQ(pixel(target, 1, 1), (Rgba{255, 0, 0, 255}));
+    }
+}
+
+// Clears and draws of a target with a drawn area reach only that area,
+// whatever the primitive; the rest of the target, and the other targets and
+// the window, keep what they had.
+TEST_F(GlDrawing, DrawnAreaLimitsClearsAndDrawsOfItsTarget) {
+    draw.createRenderTarget(64, 32, "part");
+    const auto part = draw.renderTargets.at("part")->texture;
+    draw.selectRenderTarget("part", true, 0xFF0000FF); // blue everywhere
+    draw.setDrawnArea("part", 8, 4, 16, 8);            // x 8..23, y 4..11
+    draw.selectRenderTarget("part", true, 0xFF000000u);
+    draw.fillRect(0, 0, 64, 32, 0x80FF0000, 0);
+    g_vertexList = {CscreenVertex{0, 6, 0, 1, 0xFF00FF00, 0, 0}, CscreenVertex{64, 6, 0, 1, 0xFF00FF00, 0, 0}};
+    draw.flushVertices(kLineList, "");
+    g_vertexList = {CscreenVertex{7, 9, 0, 1, 0xFFFFFFFF, 0, 0}, CscreenVertex{8, 9, 0, 1, 0xFFFFFFFF, 0, 0}};
+    draw.flushVertices(kPointList, "");
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(dev->readPixels(part, 0, 0, 64, 32, px));
+    auto p = [&](int x, int y) {
+        const uint8_t* q = &px[size_t(y * 64 + x) * 4];
+        return Rgba{q[0], q[1], q[2], q[3]};
+    };
+    int inside = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool in = x >= 8 && x < 24 && y >= 4 && y < 12;
+            if (!in) {
+                ASSERT_EQ(p(x, y), (Rgba{0, 0, 255, 255})) << x << "," << y;
+            } else {
+                ++inside;
+                const Rgba want = y == 6 ? Rgba{0, 255, 0, 255} : x == 8 && y == 9 ? Rgba{255, 255, 255, 255}
+                                                                                   : Rgba{128, 0, 0, 191};
+                ASSERT_EQ(p(x, y), want) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(inside, 16 * 8);
+    // the back buffer is whole, drawn right after and after a present
+    draw.selectRenderTarget("", true, 0xFF102030u);
+    draw.fillRect(0, 0, 640, 480, 0xFFFFFFFF, 0);
+    EXPECT_EQ(at(0, 0), (Rgba{255, 255, 255, 255}));
+    dev->present();
+    draw.selectRenderTarget("part", false);
+    draw.selectRenderTarget("", true, 0xFF102030u);
+    EXPECT_EQ(at(639, 479), (Rgba{0x10, 0x20, 0x30, 255}));
 }
 
 TEST_F(GlDrawing, RenderTargetDrawnIntoThenDrawnFrom) {
@@ -293,7 +370,7 @@ TEST_F(GlDrawing, BatchedAndUnbatchedPicturesAreIdentical) {
 }
 
 // What the frame benchmark reports: a select that changes the target counts
-// once, a clear counts every pixel of the target it clears.
+// once, a clear counts every pixel it clears.
 TEST_F(GlDrawing, TargetSwitchesAndClearedPixelsAreCounted) {
     draw.createRenderTarget(256, 256, "stock");
     const platform::gfx::TextureId stock = draw.renderTargets.at("stock")->texture;
@@ -307,9 +384,12 @@ TEST_F(GlDrawing, TargetSwitchesAndClearedPixelsAreCounted) {
     dev->clear(0, 1.0f);
     EXPECT_TRUE(dev->selectTarget(kBackBuffer));
     dev->clear(0, 1.0f);
+    draw.setDrawnArea("stock", 16, 0, 100, 10); // only its drawn area
+    EXPECT_TRUE(dev->selectTarget(stock));
+    dev->clear(0, 1.0f);
     const platform::gfx::DeviceStats s = dev->stats();
-    EXPECT_EQ(s.targetSwitches, 2u);
-    EXPECT_EQ(s.clearedPixels, 2u * 256u * 256u + 640u * 480u);
+    EXPECT_EQ(s.targetSwitches, 3u);
+    EXPECT_EQ(s.clearedPixels, 2u * 256u * 256u + 640u * 480u + 100u * 10u);
 }
 
 TEST_F(GlDrawing, PresentShowsTheFrame) {
