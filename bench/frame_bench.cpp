@@ -27,7 +27,7 @@
 // holds the rasteriser's work of that frame. In hash mode the whole back
 // buffer is read every frame: its times are not comparable.
 //
-// Figures of the comparison, from the build folder, with and without
+// Figures to compare two builds by, from the build folder, with and without
 // the rasteriser's threads:
 //   LP_NUM_THREADS=1 bench/frame_bench 1500 loscod zunu 1
 //   LP_NUM_THREADS=8 bench/frame_bench 1500 loscod zunu 1

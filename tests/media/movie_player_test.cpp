@@ -231,6 +231,8 @@ TEST_F(MovieOnDeviceTest, FrameLandsUprightInABackTarget) {
     ASSERT_EQ(player.open(&g_graphics.draw, dir.file("u.mpeg")), kMovieOk);
     ASSERT_TRUE(player.mediaPosition->seek(2.5 / 25));
 
+    // The match makes its movie targets when a movie first plays.
+    g_graphics.draw.createRenderTarget(2048, 2048, "back0");
     g_graphics.draw.selectRenderTarget("back0", true);
     g_graphics.draw.drawScreenTexture(player.texture, 648, 488, 1, 0, 0, 0, 0, 0);
     std::vector<uint8_t> px;

@@ -1,6 +1,7 @@
 // The online match: its layout with the own field on the left, and whole
 // matches between this process and a peer in a child process on 127.0.0.1,
 // the computer playing on each local side.
+#include "battle/battle_globals.h"
 #include "battle/match.h"
 #include "media/draw_context.h"
 #include "online/online_match.h"
@@ -60,7 +61,10 @@ TEST(OnlineMatchLayout, EachSideSeesItsOwnFieldOnTheLeftWithItsOwnTurn) {
         match.drawLayout();
         fields[side] = drawsWith(dev, g_graphics.draw.getTexture("field")->texture);
         stocks[side] = drawsWith(dev, g_graphics.draw.getTexture("stock")->texture);
-        EXPECT_EQ(drawsWith(dev, g_graphics.draw.getTexture("paper++.bmp")->texture).size(), 1u);
+        // The stage picture covers the whole window, so no paper goes under it.
+        ASSERT_TRUE(g_graphics.draw.getTexture(g_stagePicturePath)->opaque);
+        EXPECT_EQ(drawsWith(dev, g_graphics.draw.getTexture(g_stagePicturePath)->texture).size(), 1u);
+        EXPECT_TRUE(drawsWith(dev, g_graphics.draw.getTexture("paper++.bmp")->texture).empty());
     }
     ASSERT_EQ(fields[0].size(), 2u);
     ASSERT_EQ(fields[1].size(), 2u);
